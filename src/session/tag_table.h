@@ -29,6 +29,8 @@ enum class trel_tag {
   icons,
   fkey_button, // "bf" and a positive number
   hint_button, // "b" and a positive number
+  colorflash,  // not a tag name: the flash list of an "event colorflash" record
+  ping,        // not a tag name: a measured ping, its milliseconds as decimal text
   unknown
 };
 
