@@ -1,0 +1,72 @@
+// Theme-drawn buttons and command buttons.
+#include "widgets/button.h"
+
+#include "session/command_sink.h"
+
+#include <cstring>
+
+namespace {
+
+std::string bounded(const char *text) {
+  if (!text)
+    return std::string();
+  return std::string(text, strnlen(text, TREL_BUTTON_TEXT_MAX));
+}
+
+} // namespace
+
+trel_button::trel_button(wxWindow *parent, wxWindowID id, const trel_button_context *context_)
+    : trel_image_button(parent, id), context(context_) {}
+
+void trel_button::set_label(const char *text) {
+  label = bounded(text);
+  build_images();
+}
+
+void trel_button::set_lit(bool flag) {
+  lit = flag;
+  build_images();
+}
+
+void trel_button::set_enabled(bool flag) {
+  mouse.hover = false;
+  mouse.state = flag ? TREL_BUTTON_NORMAL : TREL_BUTTON_DISABLED;
+  request_repaint();
+}
+
+void trel_button::size_changed(bool bitmap_replaced) {
+  if (bitmap_replaced)
+    build_images();
+}
+
+void trel_button::build_images() {
+  trel_button_images built;
+  trel_build_button_images(built, offscreen_bitmap->width(), offscreen_bitmap->height(),
+                           trel_current_button_theme(), lit, latching,
+                           context ? context->label_font : nullptr, label.c_str());
+  take_images(built);
+}
+
+trel_command_button::trel_command_button(wxWindow *parent, const trel_button_context *context_)
+    : trel_button(parent, wxID_ANY, context_) {
+  Bind(wxEVT_BUTTON, &trel_command_button::on_click, this);
+  set_enabled(false);
+  set_label("");
+}
+
+void trel_command_button::configure(const char *new_label, const char *new_command, bool enabled) {
+  set_label(new_label);
+  command = bounded(new_command);
+  set_enabled(enabled);
+}
+
+void trel_command_button::on_click(wxCommandEvent &) {
+  if (mouse.state != TREL_BUTTON_DISABLED && context && context->sink) {
+    // A copy: the command may clear this very button ("connect" clears the
+    // hint buttons) while the line is still being read.
+    std::string line = command;
+    context->sink->process_command(line.c_str(), true);
+  }
+  if (context && context->transfer_focus)
+    context->transfer_focus(this);
+}

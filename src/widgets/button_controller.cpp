@@ -1,0 +1,117 @@
+// The buttons feature: records in, session moments, themes and fonts.
+#include "widgets/button_controller.h"
+
+#include "support/debug_log.h"
+
+#include <string>
+
+trel_button_controller::trel_button_controller(wxWindow *parent, trel_command_sink &sink) {
+  context.sink = &sink;
+  context.logged_in = [this] { return logged_in_query ? logged_in_query() : logged_in; };
+  pad = std::make_unique<trel_direction_buttons>(parent, &context);
+  hints = std::make_unique<trel_hint_buttons>(parent, &context);
+  fkeys = std::make_unique<trel_fkey_manager>(parent, &context);
+}
+
+trel_button_controller::~trel_button_controller() {
+  if (router)
+    router->remove(this);
+}
+
+void trel_button_controller::register_receivers(trel_record_router &new_router) {
+  router = &new_router;
+  router->add(trel_tag::dirs, this);
+  router->add(trel_tag::hint_button, this);
+  router->add(trel_tag::fkey_button, this);
+  router->add(trel_tag::bclear, this);
+}
+
+void trel_button_controller::connect_started() {
+  hints->clear_all();
+}
+
+void trel_button_controller::connection_ended() {
+  logged_in = false;
+  fkeys->show_texts(false);
+  pad->set_enabled(false);
+  hints->show_reconnect_buttons();
+}
+
+void trel_button_controller::apply_settings() {
+  pad->layout();
+  hints->layout();
+  fkeys->layout();
+}
+
+void trel_button_controller::receive_record(trel_tag tag, int number, const char *data,
+                                            int length) {
+  switch (tag) {
+  case trel_tag::dirs: {
+    trel_dirs_record record = trel_parse_dirs_record(data);
+    if (record.enable < 0 && debug_level >= 2)
+      trel_client_debug_printf("Warning in trel_mw::process_tagged_data(), bad dirs string '%s'.\n",
+                               data);
+    set_directions(record.enable, record.exits);
+    break;
+  }
+  case trel_tag::hint_button:
+    hints->setup_button(number, data, length);
+    break;
+  case trel_tag::fkey_button:
+    fkeys->setup_button(number, data, length);
+    break;
+  case trel_tag::bclear:
+    hints->clear_all();
+    break;
+  default:
+    break;
+  }
+}
+
+void trel_button_controller::character_logged_in() {
+  logged_in = true;
+  fkeys->show_texts(true);
+}
+
+void trel_button_controller::set_directions(int enable, int exits) {
+  if (enable == 1)
+    pad->set_enabled(true);
+  else if (enable == 0)
+    pad->set_enabled(false);
+  if (exits >= 0)
+    pad->set_exits(exits);
+}
+
+void trel_button_controller::show_reconnect_buttons() {
+  hints->show_reconnect_buttons();
+}
+
+void trel_button_controller::flash_hint_buttons() {
+  hints->flash_all();
+}
+
+void trel_button_controller::apply_theme(int current_theme) {
+  trel_set_current_button_theme(current_theme);
+  rebuild_images();
+}
+
+void trel_button_controller::rebuild_images() {
+  pad->rebuild_images();
+  hints->rebuild_images();
+  fkeys->rebuild_images();
+}
+
+void trel_button_controller::apply_button_fonts(const trel_glyph_table *label_font,
+                                                const trel_glyph_table *small_font) {
+  context.label_font = label_font;
+  context.small_font = small_font;
+  rebuild_images();
+}
+
+void trel_button_controller::set_focus_handler(std::function<bool(wxWindow *)> handler) {
+  context.transfer_focus = std::move(handler);
+}
+
+void trel_button_controller::set_logged_in_query(std::function<bool()> query) {
+  logged_in_query = std::move(query);
+}
