@@ -4,6 +4,9 @@
 #include "support/debug_log.h"
 
 #include <cstring>
+#include <thread>
+
+#include <unistd.h>
 
 void trel_main_loop::tick(trel_tick_target &target) {
   if (!constructed) {
@@ -67,4 +70,15 @@ void trel_main_loop::request_link(const char *url) {
   memcpy(link, url, n);
   link[n] = 0;
   link_pending = true;
+}
+
+void trel_arm_exit_watchdog(int milliseconds) {
+  std::thread([milliseconds] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (debug_level >= 2)
+      trel_client_debug_printf("trel_mw::shutdown - exit forced.\n");
+    // _exit: the GUI thread may be in the middle of its own teardown, so no
+    // static destructors or atexit handlers may run from here.
+    _exit(0);
+  }).detach();
 }

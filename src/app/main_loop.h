@@ -28,6 +28,9 @@ public:
   static constexpr int SAVE_MS = 300000;
   static constexpr int SHUTDOWN_TICKS = 10;
   static constexpr int LINK_SIZE = 1024;
+  // How long the process may take to end after the orderly exit before the
+  // watchdog ends it (the window's teardown normally takes a few ticks).
+  static constexpr int EXIT_WATCHDOG_MS = 2000;
 
   // Runs one tick against the target; does nothing until construction is finished.
   void tick(trel_tick_target &target);
@@ -57,3 +60,9 @@ private:
   char link[LINK_SIZE] = {0};
   bool link_pending = false;
 };
+
+// Ends the process with status 0 when it is still running milliseconds from
+// now, from a detached thread: the forced end after the orderly exit, which
+// must not depend on the main window's timer (the window is gone by then).
+// The configuration is saved before this is armed.
+void trel_arm_exit_watchdog(int milliseconds);

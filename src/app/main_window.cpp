@@ -3,12 +3,14 @@
 #include "app/main_window.h"
 
 #include "config/config_store.h"
+#include "app/command_line.h"
 #include "app/shared_fonts.h"
 #include "config/status_record.h"
 #include "input/input_window.h"
 #include "input/line_edit.h"
 #include "support/debug_log.h"
 #include "text/ansi_display.h"
+#include "widgets/button_theme.h"
 #include "widgets/font.h"
 
 #include <cstdlib>
@@ -25,18 +27,23 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   main_window = this;
   session = std::make_unique<trel_session>(*this, QUENMAR_GAME_HOST);
 
+  session->set_launcher_version(launcher_version);
   input_pane = new trel_input_window(this, "main input window", *this, main_font);
   main_text = new trel_main_window(this);
-  output_pane = main_text;
+  session->output().set_main(main_text);
   main_text->transfer_focus = [this] { return transfer_focus_main(main_text); };
   site_font = std::make_unique<trel_font>(9, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL,
                                           wxFONTWEIGHT_NORMAL, true);
 
   SetBackgroundColour(wxColour(0, 0, 0));
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  main_text->set_text_font(main_font);
-  main_text->set_scrollbar_setting(trel_config().get_mw_scrollbar_enable());
   trel_config().set_observer(this);
+  // The character chosen at start-up (the last one played) comes with its
+  // fonts, palette and panes, exactly as a login brings them.
+  trel_config().apply_font();
+  apply_main_font();
+  update_dependent_panes();
+  trel_set_current_button_theme(trel_config().get_current_theme());
 
   Bind(wxEVT_TIMER, &trel_mw::OnTimer, this, ID_MAIN_TIMER);
   Bind(wxEVT_TIMER, &trel_mw::OnPingTimer, this, ID_PING_TIMER);
@@ -148,6 +155,9 @@ bool trel_mw::transfer_focus_main(wxWindow *window) {
 void trel_mw::orderly_exit() {
   save_settings();
   destroying = true;
+  // Destroying the window stops its timer, so the tick that would end a
+  // process whose teardown hangs never comes: a watchdog does it instead.
+  trel_arm_exit_watchdog(trel_main_loop::EXIT_WATCHDOG_MS);
   Destroy();
 }
 

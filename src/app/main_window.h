@@ -1,7 +1,7 @@
-// trel_mw: the main frame. It owns every pane and the server connection,
-// drives the session from its three timers through trel_main_loop, places
-// its panes, and is the host of the session, the input line and the
-// configuration store.
+// trel_mw: the main frame. It owns every pane, the feature controllers and
+// the server connection, drives the session from its three timers through
+// trel_main_loop, places the panes, and forwards window events and session
+// moments to the controllers. Feature logic lives in the controllers.
 #pragma once
 #include "app/background_cache.h"
 #include "app/layout_placement.h"
@@ -9,6 +9,7 @@
 #include "app/main_loop.h"
 #include "config/config_observer.h"
 #include "input/input_host.h"
+#include "session/panel_module.h"
 #include "session/session.h"
 #include "widgets/embedded_window.h"
 
@@ -16,9 +17,9 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <vector>
 
 class trel_main_window;
-class trel_ansi_display;
 class trel_input_window;
 class trel_font;
 
@@ -42,8 +43,6 @@ public:
   // Gives the keyboard focus back to the input line after a click in window;
   // false when the focus stays where it is (a floating frame, no window).
   bool transfer_focus_main(wxWindow *window);
-  void shrink_input();
-  void grow_input();
 
   // trel_tick_target
   void give_input_focus() override;
@@ -56,73 +55,74 @@ public:
   void orderly_exit() override;
   void forced_exit() override;
 
+  // trel_message_sink (the client's messages in the main pane)
+  void message_start() override;
+  void message_text(const char *text, trel_message_style style) override;
+  void message_flush() override;
+  void message_clear() override;
+
   // trel_session_host
-  void main_print_local(const char *text) override;
-  void main_ansi_code(int code) override;
-  void main_reset_ansi_state() override;
-  void main_refresh() override;
-  void main_ensure_following() override;
-  void main_clear() override;
-  void begin_piece() override;
-  void end_piece() override;
-  void server_text(const char *text, int length) override;
-  void ring_bell() override;
   void enter_password_mode() override;
   void leave_password_mode() override;
   bool is_echo_allowed() override;
   void set_history_bank(int bank) override;
   void show_history() override;
-  bool local_echo_enabled() override;
-  bool command_separator_enabled() override;
-  bool system_audio_enabled() override;
+  void ring_bell() override;
   void set_title(const char *title) override;
   void connect_started() override;
   void connection_ended() override;
-  void reconnect_buttons() override;
   void character_logged_in(const char *name) override;
   void system_shutdown() override { system_shutdown_handler(); }
-  void show_keyboard_help() override;
-  void show_version() override;
   void fill_debug_text() override;
   void clear_channels() override;
-  void ping_measured(int milliseconds) override;
   void mark_status_dirty() override { loop.mark_status_dirty(); }
-  const char *client_uuid() override;
-  void set_client_uuid(const char *uuid) override;
-  void panel_record(trel_tag tag, const char *name, const char *data, int length) override;
-  void colour_flash(const char *data) override;
-  void direction_buttons(int enable, int exits) override;
-  bool redirect_to_popup(const char *name, bool replace) override;
-  void end_redirection(bool replaced) override;
-  void channel_diversion(bool on, const char *data) override;
 
   // trel_input_host
   bool main_is_locked() override;
   void main_lock_if_following() override;
+  void main_ensure_following() override;
   void main_page_up() override;
   void main_page_down() override;
   void main_scroll_up(int lines) override;
   void main_scroll_down(int lines) override;
   bool main_has_selection() override { return false; }
   void main_clear_selection() override {}
+  void main_reset_ansi_state() override;
+  void main_print_local(const char *text) override;
   bool channel_is_locked() override { return false; }
   void channel_unlock() override {}
   void channel_clear_selection() override {}
   void process_command(const char *line, bool echo) override;
   void send_line(const char *text) override;
   bool is_logged_in() override { return logged_in(); }
-  bool setting_enabled(const char *key) override;
-  void toggle_setting(const char *key) override;
-  void step_setting(const char *key, int delta) override;
+  int setting(trel_setting id) override;
+  void toggle_setting(trel_setting id) override;
+  void step_setting(trel_setting id, int delta) override;
   void step_font_size(int delta) override;
   void step_automap_size(int) override {}
   void toggle_popup_window(int) override {}
 
   // trel_config_observer
-  void show_main_scrollbar(int on) override;
+  void check_menu_item(trel_menu_check item, int on) override;
+  void check_menu_choice(trel_menu_choice group, int value) override;
   void apply_main_font() override;
+  void apply_button_fonts() override;
+  void apply_font_descriptions(const char *font, int font_size, const char *button_font,
+                               int button_font_size) override;
+  void show_status_bar(int on) override;
+  void show_sky_bar(int on) override;
+  void show_status_display(int on) override;
+  void set_status_display_bars(int exp_display, int hpbar_enable,
+                               int enemy_hpbar_enable) override;
+  void show_main_scrollbar(int on) override;
+  void hide_group_display() override;
+  void enable_channel_window(int on) override;
+  void set_automap_size(int size) override;
+  void update_dependent_panes() override;
   void apply_layout_change() override;
   void apply_theme_change(int force_background) override;
+  void stop_audio() override;
+  int start_audio() override;
 
 private:
   enum { ID_MAIN_TIMER = 1, ID_PING_TIMER, ID_SAVE_TIMER };
@@ -137,15 +137,18 @@ private:
   // Records popup geometry and saves the system configuration.
   void save_settings();
   void delayed_initialization();
+  // Adds a feature controller: it registers its receivers and hears of the
+  // session's moments from then on.
+  void add_module(trel_panel_module *module);
   trel_layout_input layout_input(int width, int height) const;
-  void print_rule();
 
   trel_main_loop loop;
   std::unique_ptr<trel_session> session;
   trel_input_window *input_pane = nullptr;
   trel_main_window *main_text = nullptr;
-  // Where server text goes: the main pane, or a popup's pane while diverted.
-  trel_ansi_display *output_pane = nullptr;
+  // The feature controllers, in the order they were added (not owned here:
+  // each is held by its own member below as it arrives).
+  std::vector<trel_panel_module *> modules;
   wxTimer main_timer;
   wxTimer ping_timer;
   wxTimer save_timer;

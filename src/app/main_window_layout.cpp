@@ -127,28 +127,3 @@ void trel_mw::OnMouse(wxMouseEvent &event) {
     loop.request_link("http://" QUENMAR_WEB_HOST "/");
   event.Skip();
 }
-
-void trel_mw::shrink_input() {
-  trel_config().set_input_height(trel_shrink_input_height(trel_config().get_input_height()));
-  relayout();
-  Refresh(false);
-}
-
-void trel_mw::grow_input() {
-  trel_config().set_input_height(trel_grow_input_height(trel_config().get_input_height()));
-  relayout();
-  Refresh(false);
-}
-
-void trel_mw::apply_layout_change() {
-  rebuild_background(false);
-  relayout();
-  Refresh(false);
-}
-
-void trel_mw::apply_theme_change(int force_background) {
-  if (force_background)
-    rebuild_background(true);
-  relayout();
-  Refresh(false);
-}

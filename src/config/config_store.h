@@ -9,6 +9,7 @@
 
 #include "config/char_config.h"
 #include "config/config_observer.h"
+#include "config/setting_id.h"
 #include "config/system_config.h"
 
 class trel_xml_reader;
@@ -94,6 +95,15 @@ public:
   int GetSystemAudio() const { return system.system_audio_enable; }
   const char *get_uuid() const { return system.uuid.c_str(); }
   int get_voting_reminders() const { return system.voting_reminders; }
+
+  // --- Options by identifier ---------------------------------------------
+  // The value of an option of the current set (0 without one).
+  int get(trel_setting id) const;
+  // Sets an option through its setter; nothing happens when the value is
+  // unchanged or there is no current set.
+  void set(trel_setting id, int value);
+  // Switches an on/off option: 0 becomes 1, anything else 0.
+  void toggle(trel_setting id);
 
   // --- Option accessors ---------------------------------------------------
   // Getters give the current set's value, or 0 without a current set (the
@@ -191,7 +201,7 @@ private:
 
   std::vector<std::unique_ptr<ZConfig>> config_list;
   ZConfig *current_char_cfg = nullptr;
-  trel_config_observer no_window;
+  trel_null_config_observer no_window;
   trel_config_observer *observer;
 };
 

@@ -3,6 +3,7 @@
 // channel window, the command path, the settings its shortcuts read and
 // change, and the popup windows. The main window implements it.
 #pragma once
+#include "config/setting_id.h"
 
 class trel_input_host {
 public:
@@ -34,14 +35,14 @@ public:
 
   // Connected and playing.
   virtual bool is_logged_in() = 0;
-  // On/off settings by key: keypad_walking, cmd_pushthrough,
-  // locking_scrollback_enable.
-  virtual bool setting_enabled(const char *key) = 0;
+  // The value of an option of the current character (keypad_walking,
+  // cmd_pushthrough, locking_scrollback_enable).
+  virtual int setting(trel_setting id) = 0;
   // Shortcut changes through the configuration store's setters; the host
   // keeps each setting within its limits (channel_window_height 10 to 80,
   // input_height at least 24, font size at least 3).
-  virtual void toggle_setting(const char *key) = 0;
-  virtual void step_setting(const char *key, int delta) = 0;
+  virtual void toggle_setting(trel_setting id) = 0;
+  virtual void step_setting(trel_setting id, int delta) = 0;
   virtual void step_font_size(int delta) = 0;
   // The docked automap: +1 larger, -1 smaller.
   virtual void step_automap_size(int delta) = 0;

@@ -75,6 +75,12 @@ int fold_letter(int code) {
   return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
 }
 
+trel_key_result make_setting(action a, trel_setting setting, int amount = 0) {
+  trel_key_result result = make(a, std::string(), amount);
+  result.setting = setting;
+  return result;
+}
+
 // Escape and Ctrl-Q: the first locked display of main pane and channel window
 // returns to following.
 trel_key_result unlock_first(const trel_key_context &c, action otherwise) {
@@ -85,19 +91,25 @@ trel_key_result unlock_first(const trel_key_context &c, action otherwise) {
   return make(otherwise);
 }
 
-// The settings that Ctrl+Shift+1 to 9 toggle; nullptr where the digit does nothing.
-const char *shifted_digit_setting(int digit) {
-  static const char *const settings[10] = {nullptr,
-                                           "automap_display",
-                                           "group_status_display",
-                                           "hpbar_enable",
-                                           "enemy_hpbar_enable",
-                                           "exp_display",
-                                           nullptr,
-                                           "fkey_button_display",
-                                           "popup_display",
-                                           "mw_scrollbar_enable"};
-  return digit >= 0 && digit <= 9 ? settings[digit] : nullptr;
+// The setting that Ctrl+Shift+digit toggles; false where the digit does nothing.
+bool shifted_digit_setting(int digit, trel_setting *setting) {
+  using s = trel_setting;
+  struct row {
+    int digit;
+    trel_setting setting;
+  };
+  static const row rows[] = {
+      {1, s::automap_display},    {2, s::group_status_display}, {3, s::hpbar_enable},
+      {4, s::enemy_hpbar_enable}, {5, s::exp_display},          {7, s::fkey_button_display},
+      {8, s::popup_display},      {9, s::mw_scrollbar_enable},
+  };
+  for (const row &r : rows) {
+    if (r.digit == digit) {
+      *setting = r.setting;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The Ctrl table. Returns false when the key is not in it (then the ordinary
@@ -105,20 +117,21 @@ const char *shifted_digit_setting(int digit) {
 bool ctrl_key(const trel_key_press &k, const trel_key_context &c, trel_key_result &out) {
   const int code = fold_letter(k.code);
   if (code == '+' || code == '=' || code == trel_keys::numpad_add) {
-    out = k.shift ? make(action::step_setting, "channel_window_height", 5)
+    out = k.shift ? make_setting(action::step_setting, trel_setting::channel_window_height, 5)
                   : make(action::font_size_step, std::string(), 1);
     return true;
   }
   if (code == '-' || code == '_' || code == trel_keys::numpad_subtract) {
-    out = k.shift ? make(action::step_setting, "channel_window_height", -5)
+    out = k.shift ? make_setting(action::step_setting, trel_setting::channel_window_height, -5)
                   : make(action::font_size_step, std::string(), -1);
     return true;
   }
   if (code >= '0' && code <= '9') {
     const int digit = code - '0';
     if (k.shift) {
-      const char *setting = shifted_digit_setting(digit);
-      out = setting ? make(action::toggle_setting, setting) : make(action::swallow);
+      trel_setting setting;
+      out = shifted_digit_setting(digit, &setting) ? make_setting(action::toggle_setting, setting)
+                                                   : make(action::swallow);
     } else {
       // Popup windows exist only for a character in the game.
       out = c.logged_in ? make(action::popup_toggle, std::string(), digit == 0 ? 10 : digit)
@@ -128,10 +141,10 @@ bool ctrl_key(const trel_key_press &k, const trel_key_context &c, trel_key_resul
   }
   switch (code) {
   case 'M':
-    out = make(action::toggle_setting, "automap_display");
+    out = make_setting(action::toggle_setting, trel_setting::automap_display);
     return true;
   case 'P':
-    out = make(action::toggle_setting, "hpbar_enable");
+    out = make_setting(action::toggle_setting, trel_setting::hpbar_enable);
     return true;
   case 'C':
     if (c.line_has_selection)
@@ -158,11 +171,11 @@ bool ctrl_key(const trel_key_press &k, const trel_key_context &c, trel_key_resul
     out = make(action::paste);
     return true;
   case '[':
-    out = k.shift ? make(action::step_setting, "input_height", -12)
+    out = k.shift ? make_setting(action::step_setting, trel_setting::input_height, -12)
                   : make(action::automap_size_step, std::string(), -1);
     return true;
   case ']':
-    out = k.shift ? make(action::step_setting, "input_height", 12)
+    out = k.shift ? make_setting(action::step_setting, trel_setting::input_height, 12)
                   : make(action::automap_size_step, std::string(), 1);
     return true;
   case '\\':

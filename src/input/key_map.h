@@ -6,6 +6,7 @@
 // checks that they match the toolkit's). Also the key-held memory and the
 // mouse wheel accumulator.
 #pragma once
+#include "config/setting_id.h"
 #include <string>
 
 namespace trel_keys {
@@ -85,10 +86,10 @@ enum class trel_key_action {
   caret_to_start,      // pushed-through line: selection dropped, caret at start
   pushed_through_up,   // pushed-through line: caret at end, history_up twice
   font_size_step,      // amount: +1 or -1
-  step_setting,        // text: setting key, amount: signed step
+  step_setting,        // setting, amount: signed step
   automap_size_step,   // amount: +1 larger, -1 smaller
   popup_toggle,        // amount: popup window 1 to 10
-  toggle_setting,      // text: setting key
+  toggle_setting,      // setting
   copy_line_selection, // selected text to the clipboard, selection dropped
   erase_line,
   erase_clear_main_selection, // line erased, main pane's selection cleared
@@ -113,6 +114,8 @@ struct trel_key_result {
   trel_key_action action = trel_key_action::pass_on;
   std::string text;
   int amount = 0;
+  // The option of step_setting and toggle_setting.
+  trel_setting setting = trel_setting::keypad_walking;
 };
 
 // The action for one key press. Never fails: keys the map does not know are

@@ -130,7 +130,8 @@ void trel_line_edit::send_input_line() {
   const std::string text = from_wx(GetValue(), TREL_INPUT_LINE_LIMIT);
   // A hidden line never stays behind: it would show as soon as the server
   // ends password mode.
-  if (!history.password_mode() && host.is_logged_in() && host.setting_enabled("cmd_pushthrough"))
+  if (!history.password_mode() && host.is_logged_in() &&
+      host.setting(trel_setting::cmd_pushthrough))
     SetSelection(-1, -1);
   else
     erase_line();
@@ -180,9 +181,9 @@ void trel_line_edit::on_key_down(wxKeyEvent &event) {
   const int code = event.GetKeyCode();
   trel_key_context context;
   keys.press(code, event.ControlDown()).describe(context);
-  context.keypad_walking = host.setting_enabled("keypad_walking");
-  context.cmd_pushthrough = host.setting_enabled("cmd_pushthrough");
-  context.locking_scrollback_enable = host.setting_enabled("locking_scrollback_enable");
+  context.keypad_walking = host.setting(trel_setting::keypad_walking) != 0;
+  context.cmd_pushthrough = host.setting(trel_setting::cmd_pushthrough) != 0;
+  context.locking_scrollback_enable = host.setting(trel_setting::locking_scrollback_enable) != 0;
   context.logged_in = host.is_logged_in();
   long from = 0, to = 0;
   GetSelection(&from, &to);
@@ -231,7 +232,7 @@ void trel_line_edit::run_action(const trel_key_result &result, wxKeyEvent &event
     host.step_font_size(result.amount);
     break;
   case action::step_setting:
-    host.step_setting(result.text.c_str(), result.amount);
+    host.step_setting(result.setting, result.amount);
     break;
   case action::automap_size_step:
     host.step_automap_size(result.amount);
@@ -240,7 +241,7 @@ void trel_line_edit::run_action(const trel_key_result &result, wxKeyEvent &event
     host.toggle_popup_window(result.amount);
     break;
   case action::toggle_setting:
-    host.toggle_setting(result.text.c_str());
+    host.toggle_setting(result.setting);
     break;
   case action::copy_line_selection:
     set_clipboard_data(from_wx(GetStringSelection()).c_str());

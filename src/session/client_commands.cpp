@@ -62,8 +62,13 @@ trel_offline_word match_offline_word(const char *line, int *port) {
       word_abbrev(line, "start", 2) > 0 || word_abbrev(line, "login", 4) > 0) {
     long number = 0;
     const char *second = next_arg(line);
-    if (!second || !parse_number(second, &number) || number < 0 || number > 65535)
+    // A word that is not a number means the game port ("login Bob"); a number
+    // no port can have is -1, so the caller can refuse it instead of quietly
+    // connecting somewhere else.
+    if (!second || !parse_number(second, &number))
       number = 0;
+    else if (number < 0 || number > 65535)
+      number = -1;
     if (port)
       *port = static_cast<int>(number);
     return trel_offline_word::connect;
@@ -71,4 +76,28 @@ trel_offline_word match_offline_word(const char *line, int *port) {
   if (word_abbrev(line, "quit", 3) > 0 || word_abbrev(line, "exit", 2) > 0)
     return trel_offline_word::quit;
   return trel_offline_word::none;
+}
+
+const std::vector<const char *> &trel_keyboard_help_lines() {
+  static const std::vector<const char *> lines = {
+      "\nPgUp/PgDn         - lock and scroll the screen (any other key to unlock)",
+      "\nEscape            - erase current line",
+      "\nControl C         - (break) erase current line and stop all aliases",
+      "\nControl \\         - (abort) erase current line and stop all aliases",
+      "\nControl K         - erase/kill current line",
+      "\nControl M         - toggle automap window",
+      "\nControl P         - toggle hitpoint display bar",
+      "\nControl S         - freeze screen scrolling",
+      "\nControl Z         - freeze screen scrolling",
+      "\nControl Q         - unfreeze screen scrolling",
+      "\nControl -         - decrease font size",
+      "\nControl +         - increase font size",
+      "\nControl [         - decrease automap size",
+      "\nControl ]         - increase automap size",
+      "\nControl {         - decrease input window size",
+      "\nControl }         - increase input window size",
+      "\nControl 1-9       - quick open/close of popup windows",
+      "\nControl-Shift 1-9 - quick enable/disable of various features",
+  };
+  return lines;
 }

@@ -1,6 +1,7 @@
 // The connection lifecycle: connect, service each tick, disconnect, ping.
 #include "session/session.h"
 
+#include "config/config_store.h"
 #include "net/host_lookup.h"
 #include "support/debug_log.h"
 
@@ -50,7 +51,7 @@ void trel_session::socket_connect(int port) {
   memset(&address, 0, sizeof(address));
   if (!lookup_host_address(game_host.c_str(), &address)) {
     disconnect_with_message("Unable to look up address for game server.");
-    host.main_refresh();
+    host.message_flush();
     return;
   }
   if (debug_level >= 2)
@@ -60,7 +61,7 @@ void trel_session::socket_connect(int port) {
   if (socket.blocking_connect(&address, port, CONNECT_TIMEOUT_MS) < 0) {
     socket.close();
     disconnect_with_message("Unable to connect to server.");
-    host.main_refresh();
+    host.message_flush();
     return;
   }
   if (debug_level >= 2)
@@ -68,11 +69,11 @@ void trel_session::socket_connect(int port) {
   parser.reset();
   outgoing_used = 0;
   append_outgoing_string("_Zolvent ");
-  append_outgoing_string(host.client_uuid());
+  append_outgoing_string(trel_config().get_uuid());
   append_outgoing_string(" ");
   append_outgoing_string(CLIENT_VERSION);
   append_outgoing_string("\n");
-  host.main_refresh();
+  host.message_flush();
   host.set_history_bank(1);
 }
 
@@ -132,28 +133,18 @@ void trel_session::write_outgoing() {
 }
 
 void trel_session::print_reconnect_hint(const char *message) {
-  host.main_ansi_code(0);
-  host.main_ansi_code(0x37);
   print_local("\n");
   print_local("\n");
   print_local(message);
   print_local("\n");
   print_local("\n");
   print_local("To log in again, type '");
-  host.main_ansi_code(1);
-  host.main_ansi_code(0x33);
-  print_local("connect");
-  host.main_ansi_code(0);
-  host.main_ansi_code(0x37);
+  print_highlight("connect");
   print_local("' or use the ");
-  host.main_ansi_code(1);
-  host.main_ansi_code(0x33);
-  print_local("File / Connect");
-  host.main_ansi_code(0);
-  host.main_ansi_code(0x37);
+  print_highlight("File / Connect");
   print_local(" menu option.\n");
   print_local("\n");
-  host.main_refresh();
+  host.message_flush();
 }
 
 void trel_session::disconnect_with_message(const char *message) {
@@ -166,9 +157,9 @@ void trel_session::disconnect_with_message(const char *message) {
   host.set_history_bank(0);
   session = not_logged_in;
   host.set_title("Quenmar");
+  output_router.reset();
   host.connection_ended();
   print_reconnect_hint(message ? message : "");
-  host.reconnect_buttons();
 }
 
 void trel_session::send_ping() {
@@ -181,24 +172,25 @@ void trel_session::send_ping() {
 void trel_session::ping_reply() {
   auto elapsed = std::chrono::steady_clock::now() - ping_sent;
   long long micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-  host.ping_measured(static_cast<int>(micros / 1000));
+  std::string milliseconds = std::to_string(micros / 1000);
+  record_router.route(trel_tag::ping, 0, milliseconds.c_str(),
+                      static_cast<int>(milliseconds.size()));
 }
 
 void trel_session::process_socket_data(const unsigned char *bytes, int length) {
-  host.begin_piece();
+  output_router.begin_batch();
   parser.process(bytes, length, *this);
-  host.end_piece();
+  output_router.end_batch();
 }
 
-void trel_session::deliver_text(const char *text, int length) { host.server_text(text, length); }
+void trel_session::deliver_text(const char *text, int length) { output_router.text(text, length); }
 
 void trel_session::dispatch_tag(const char *name, const char *data, int length) {
   process_tagged_data(name, data, length);
 }
 
 void trel_session::begin_client_message() {
-  host.main_ensure_following();
-  host.main_reset_ansi_state();
+  host.message_start();
   print_local("\n");
   parser.reset_with_names();
 }

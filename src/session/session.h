@@ -1,16 +1,20 @@
 // trel_session: the one connection to the game server. It opens the TLS
-// socket, queues and sends lines, frames what arrives, dispatches records,
-// runs the command path and keeps the session state. The main window owns it
-// and implements trel_session_host.
+// socket, queues and sends lines, frames what arrives, routes server text
+// through its output router and records through its record router, runs the
+// command path and keeps the session state. The main window owns it and
+// implements trel_session_host.
 #pragma once
 #include "net/tcp_socket.h"
+#include "session/command_sink.h"
+#include "session/output_router.h"
+#include "session/record_router.h"
 #include "session/session_host.h"
 #include "session/stream_parser.h"
 
 #include <chrono>
 #include <string>
 
-class trel_session : public trel_stream_sink {
+class trel_session : public trel_stream_sink, public trel_command_sink {
 public:
   static constexpr int OUTGOING_SIZE = 10000;
   static constexpr int READ_SIZE = 10000;
@@ -41,12 +45,19 @@ public:
   void process_tagged_data(const char *name, const char *data, int length);
   // The command path for every line sent to the server; echo is true for
   // what the player typed or clicked.
-  void process_command(const char *line, bool echo);
+  void process_command(const char *line, bool echo) override;
+
+  // Where panel modules register for records, and where server text goes.
+  trel_record_router &records() { return record_router; }
+  trel_output_router &output() { return output_router; }
+  // The launcher's version for the version report ("-l").
+  void set_launcher_version(const char *version) { launcher_version = version ? version : ""; }
 
   // A message of the client's own: releases the scroll lock, resets colours,
   // starts a new line and resets the parser.
   void begin_client_message();
-  void print_local(const char *text) { host.main_print_local(text); }
+  void print_local(const char *text) { host.message_text(text, trel_message_style::plain); }
+  void print_highlight(const char *text) { host.message_text(text, trel_message_style::highlight); }
 
   int state() const { return session; }
   void set_state(int s) { session = s; }
@@ -69,6 +80,9 @@ private:
   void local_echo(const char *line);
   bool run_client_command(const char *line);
   void help_screen();
+  void keyboard_help();
+  void version_report();
+  void print_rule();
   void debug_status();
   void debug_level_command(const char *argument);
   void debug_file_command(const char *argument);
@@ -78,6 +92,9 @@ private:
   void redirect(const char *name, bool replace);
 
   trel_session_host &host;
+  trel_record_router record_router;
+  trel_output_router output_router;
+  std::string launcher_version;
   std::string game_host;
   int game_port;
   trel_tcp_socket socket;

@@ -1,6 +1,7 @@
 // The command path: local echo, the client's own "//" commands, and the words
 // that mean something while disconnected.
 #include "session/client_commands.h"
+#include "config/config_store.h"
 #include "session/session.h"
 
 #include "support/debug_log.h"
@@ -37,32 +38,23 @@ constexpr const char *HELP_LINES[] = {
 } // namespace
 
 void trel_session::local_echo(const char *line) {
-  bool separator = host.command_separator_enabled() && line[0];
-  host.main_reset_ansi_state();
+  bool separator = trel_config().get_cmd_separator() != 0 && line[0];
   print_local("\n");
   if (separator)
     print_local("\n");
-  host.main_ansi_code(1);
-  host.main_ansi_code(0x33);
-  print_local(">");
-  host.main_reset_ansi_state();
+  print_highlight(">");
   print_local(line);
-  host.main_ansi_code(1);
-  host.main_ansi_code(0x33);
-  print_local("<");
-  if (separator) {
-    host.main_ansi_code(1);
-    host.main_ansi_code(0x37);
-    print_local(("\n" + std::string(73, '-')).c_str());
-  }
-  host.main_reset_ansi_state();
-  host.main_refresh();
+  print_highlight("<");
+  if (separator)
+    host.message_text(("\n" + std::string(73, '-')).c_str(), trel_message_style::bright);
+  print_local("");
+  host.message_flush();
 }
 
 void trel_session::process_command(const char *line, bool echo) {
   if (!line)
     return;
-  if (echo && host.local_echo_enabled() && host.is_echo_allowed())
+  if (echo && trel_config().get_local_echo() && host.is_echo_allowed())
     local_echo(line);
   if (run_client_command(line))
     return;
@@ -73,6 +65,12 @@ void trel_session::process_command(const char *line, bool echo) {
   int port = 0;
   switch (match_offline_word(line, &port)) {
   case trel_offline_word::connect:
+    if (port < 0) {
+      begin_client_message();
+      print_local("That is not a port number (1 to 65535); not connecting.\n");
+      host.message_flush();
+      break;
+    }
     socket_connect(port);
     break;
   case trel_offline_word::quit:
@@ -93,17 +91,18 @@ bool trel_session::run_client_command(const char *line) {
     help_screen();
     break;
   case trel_client_command::help:
-    host.show_keyboard_help();
+    keyboard_help();
     break;
   case trel_client_command::version:
-    host.show_version();
+    version_report();
     break;
   case trel_client_command::break_line:
     send_line("\x03");
-    host.main_ensure_following();
+    host.message_start();
     break;
   case trel_client_command::history:
     host.show_history();
+    host.message_flush();
     break;
   case trel_client_command::quit:
     host.system_shutdown();
@@ -112,12 +111,12 @@ bool trel_session::run_client_command(const char *line) {
     disconnect_with_message("Disconnecting.");
     break;
   case trel_client_command::clear:
-    host.main_clear();
-    host.main_refresh();
+    host.message_clear();
+    host.message_flush();
     break;
   case trel_client_command::chanclear:
     host.clear_channels();
-    host.main_refresh();
+    host.message_flush();
     break;
   case trel_client_command::ping:
     send_ping();
@@ -126,35 +125,36 @@ bool trel_session::run_client_command(const char *line) {
     print_local("\n");
     if (rest)
       print_local(rest);
-    host.main_refresh();
+    host.message_flush();
     break;
   case trel_client_command::debuglevel:
     debug_level_command(rest);
+    host.message_flush();
     break;
   case trel_client_command::debugfilename:
     debug_file_command(rest);
+    host.message_flush();
     break;
   case trel_client_command::debugfill:
     host.fill_debug_text();
-    host.main_refresh();
+    host.message_flush();
     break;
   case trel_client_command::icons:
-    process_tagged_data("icons", rest ? rest : "", 1);
-    host.main_refresh();
+    process_tagged_data("icons", rest ? rest : "", rest ? static_cast<int>(strlen(rest)) : 0);
+    host.message_flush();
     break;
   case trel_client_command::soundtest:
-    process_tagged_data("sound", rest ? rest : "", 1);
-    host.main_refresh();
+    process_tagged_data("sound", rest ? rest : "", rest ? static_cast<int>(strlen(rest)) : 0);
+    host.message_flush();
     break;
   }
   return true;
 }
 
 void trel_session::help_screen() {
-  host.main_reset_ansi_state();
   for (const char *text : HELP_LINES)
     print_local(text);
-  host.main_refresh();
+  host.message_flush();
 }
 
 void trel_session::debug_status() {
@@ -204,8 +204,11 @@ void trel_session::debug_file_command(const char *argument) {
     print_local("\n");
     return;
   }
-  // The file name is the first word of the argument.
-  std::string name(argument, strcspn(argument, " \t\n"));
+  // The file name is the rest of the line, so a path with blanks works;
+  // only the blanks and line ends around it are dropped.
+  std::string name(argument);
+  while (!name.empty() && strchr(" \t\r\n", name.back()))
+    name.pop_back();
   const char *current = trel_client_get_debug_logfile_path();
   std::string remembered = current ? current : "";
   if (trel_client_debug_logfile_is_open())

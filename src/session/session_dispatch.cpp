@@ -1,35 +1,51 @@
-// The tag dispatcher: login, session events, directions, text redirection,
-// and hand-over of every other record to the panel that owns it.
+// The tag dispatcher: login, session events and text redirection are the
+// session's own; every other record goes through the record router to the
+// panel modules that registered for its tag.
 #include "session/session.h"
 
+#include "config/config_store.h"
 #include "support/debug_log.h"
 #include "support/text_utils.h"
 
 #include <cstring>
 #include <string>
 
+namespace {
+
+void warn_no_handler(const char *name) {
+  if (debug_level >= 2)
+    trel_client_debug_printf("Warning in trel_mw::process_tagged_data(), no handler for tag '%s'.\n",
+                             name);
+}
+
+} // namespace
+
 void trel_session::process_tagged_data(const char *name, const char *data, int length) {
   if (!name)
     return;
-  if (!data)
+  if (!data) {
     data = "";
-  trel_tag tag = classify_tag(name);
+    length = 0;
+  }
+  int number = 0;
+  trel_tag tag = classify_tag(name, &number);
   switch (tag) {
   case trel_tag::login:
     login(data);
     break;
-  case trel_tag::dirs:
-    dirs(data);
-    break;
   case trel_tag::uuid:
-    host.set_client_uuid(data);
+    trel_config().set_uuid(data);
     break;
   case trel_tag::event:
     event(data);
     break;
+  case trel_tag::dirs:
+    dirs(data);
+    record_router.route(tag, 0, data, length);
+    break;
   case trel_tag::sound:
-    if (host.system_audio_enabled())
-      host.panel_record(tag, name, data, length);
+    if (trel_config().GetSystemAudio())
+      record_router.route(tag, 0, data, length);
     break;
   case trel_tag::append:
     redirect(data, false);
@@ -38,24 +54,27 @@ void trel_session::process_tagged_data(const char *name, const char *data, int l
     redirect(data, true);
     break;
   case trel_tag::unappend:
-    host.end_redirection(false);
+    output_router.end_redirect(false);
     break;
   case trel_tag::undivert:
-    host.end_redirection(true);
+    output_router.end_redirect(true);
     break;
   case trel_tag::chdiv:
-    host.channel_diversion(true, data);
+    output_router.channel_divert(data);
     break;
   case trel_tag::chudiv:
-    host.channel_diversion(false, data);
+    output_router.channel_undivert();
     break;
   case trel_tag::unknown:
-    if (debug_level >= 2)
-      trel_client_debug_printf(
-          "Warning in trel_mw::process_tagged_data(), no handler for tag '%s'.\n", name);
+  case trel_tag::colorflash:
+  case trel_tag::ping:
+    // The last two are routed by the session itself, never by name.
+    warn_no_handler(name);
     break;
   default:
-    host.panel_record(tag, name, data, length);
+    // Records of panes that are switched off still reach their module, which
+    // keeps the values for when the pane is shown again.
+    record_router.route(tag, number, data, length);
     break;
   }
 }
@@ -78,23 +97,22 @@ void trel_session::login(const char *data) {
   host.mark_status_dirty();
 }
 
+// The first word switches the direction buttons; the exits word is read by
+// the receivers. A bad first word still lets the exits through.
 void trel_session::dirs(const char *data) {
-  int enable = -1;
-  if (word_equal(data, "on"))
-    enable = 1;
-  else if (word_equal(data, "off"))
-    enable = 0;
-  else if (debug_level >= 2)
+  if (!word_equal(data, "on") && !word_equal(data, "off") && debug_level >= 2)
     trel_client_debug_printf("Warning in trel_mw::process_tagged_data(), bad dirs string '%s'.\n",
                              data);
-  host.direction_buttons(enable, exits_code(next_arg(data)));
 }
 
 void trel_session::event(const char *data) {
   const char *rest = nullptr;
   switch (classify_event(data, &rest)) {
   case trel_event::colorflash:
-    host.colour_flash(rest ? rest : "");
+    if (trel_config().get_colorflash_enable()) {
+      const char *list = rest ? rest : "";
+      record_router.route(trel_tag::colorflash, 0, list, static_cast<int>(strlen(list)));
+    }
     break;
   case trel_event::zvpong:
     ping_reply();
@@ -114,12 +132,11 @@ void trel_session::event(const char *data) {
 }
 
 void trel_session::redirect(const char *name, bool replace) {
-  if (host.redirect_to_popup(name, replace))
+  if (output_router.redirect(name, replace))
     return;
   // The text that follows lands in the main pane instead of being lost.
-  host.main_reset_ansi_state();
   print_local("\n");
   print_local("Sorry, no popup window by that name has been defined.\n");
   print_local("\n");
-  host.main_refresh();
+  host.message_flush();
 }

@@ -53,8 +53,8 @@ void trel_ansi_display::resume_updates() {
     request_repaint();
 }
 
-void trel_ansi_display::set_text_font(const trel_glyph_table *font) {
-  text->set_font(font);
+void trel_ansi_display::set_text_font(const trel_glyph_table *font, int compact) {
+  text->set_font(font, compact);
   ansi.force_color_reapply();
   update_scrollbar();
   repaint_all();
@@ -137,30 +137,25 @@ void trel_ansi_display::set_bottom_line(int line) {
 
 void trel_ansi_display::scroll_to_end() {
   int last = text->store().get_current_line();
-  position = last;
   set_bottom_line(last);
   update_scrollbar();
 }
 
 void trel_ansi_display::scroll_to_line(int top) {
   repaint_all();
-  int bottom = top + get_visible_line_count();
-  set_bottom_line(bottom);
-  position = bottom;
+  set_bottom_line(top + get_visible_line_count());
   update_scrollbar();
 }
 
 void trel_ansi_display::scroll_lines(int delta) {
   int last = text->store().get_current_line();
   int visible = get_visible_line_count();
-  int wanted = std::max(position + delta, visible - 1);
+  int wanted = std::max(scroll_position() + delta, visible - 1);
   if (wanted < last) {
-    position = wanted;
     set_bottom_line(wanted);
     update_scrollbar();
     return;
   }
-  position = last;
   if (!follow)
     unlock_scrolling();
   set_bottom_line(last);
@@ -286,7 +281,6 @@ void trel_ansi_display::on_scroll(wxScrollEvent &event) {
   if (last > visible) {
     int bottom = thumb + visible;
     set_bottom_line(bottom);
-    position = bottom;
     if (bottom < last) {
       if (follow) {
         set_lock(true);
@@ -296,9 +290,12 @@ void trel_ansi_display::on_scroll(wxScrollEvent &event) {
       ensure_following();
     }
   } else {
-    position = thumb;
     ensure_following();
   }
+  // The drag moved the toolkit's bar itself, so what it was last given says
+  // nothing about what it shows now: give it the current position again.
+  bar_set_position = bar_set_range = bar_set_thumb = -1;
+  update_scrollbar();
   if (!pass_focus_on())
     SetFocus();
 }
@@ -311,4 +308,19 @@ void trel_main_window::size_changed(bool bitmap_replaced) {
   (void)bitmap_replaced;
   layout_text_area();
   // The docked automap and the group display join here once they exist.
+}
+
+// The output router's view of the pane.
+void trel_ansi_display::target_text(const char *bytes, int length) {
+  process_ansi_text(bytes, length);
+}
+void trel_ansi_display::target_refresh() { refresh_display(); }
+void trel_ansi_display::target_suspend() { suspend_updates(); }
+void trel_ansi_display::target_resume() { resume_updates(); }
+void trel_ansi_display::target_clear() { clear_display(); }
+void trel_ansi_display::target_scroll_to_end() { scroll_to_end(); }
+int trel_ansi_display::target_scroll_position() { return scroll_position(); }
+void trel_ansi_display::target_set_scroll_position(int line) {
+  set_bottom_line(line);
+  update_scrollbar();
 }

@@ -4,6 +4,7 @@
 // lock.
 #pragma once
 #include "text/ansi_interpreter.h"
+#include "text/text_target.h"
 #include "text/textctrl.h"
 #include "widgets/embedded_window.h"
 
@@ -18,7 +19,9 @@ public:
                     wxDefaultValidator, "scrollBar") {}
 };
 
-class trel_ansi_display : public trel_embedded_window, public trel_ansi_display_client {
+class trel_ansi_display : public trel_embedded_window,
+                          public trel_ansi_display_client,
+                          public trel_text_target {
 public:
   trel_ansi_display(wxWindow *parent, const wxString &name);
 
@@ -31,7 +34,8 @@ public:
   void suspend_updates() { ansi.suspend_updates(); }
   void resume_updates();
   void set_word_wrap(int flag) { ansi.set_word_wrap(flag); }
-  void set_text_font(const trel_glyph_table *font);
+  // compact: one pixel less between lines (the compact_mode setting).
+  void set_text_font(const trel_glyph_table *font, int compact = 0);
   // The "//debugfill" load test: 100,000 lines of random coloured words
   // straight into the store, then a count and the record sizes on stdout.
   void fill_debug_text();
@@ -58,7 +62,9 @@ public:
   void ensure_following();
   int is_following() const { return follow; }
   void set_scrollbar_visible(int flag);
-  int scroll_position() const { return position; }
+  // The bottom line of the view. It lives in the store, which moves it with
+  // the text when the oldest lines are dropped.
+  int scroll_position() const { return text->store().get_bottom_line(); }
   // A wheel rotation over the pane or its text (positive is up).
   void wheel(int rotation);
   // Hands the keyboard focus to the input line; false when nobody took it.
@@ -69,6 +75,16 @@ public:
   std::function<bool()> transfer_focus;
 
   void request_repaint() override { trel_embedded_window::request_repaint(); }
+
+  // trel_text_target
+  void target_text(const char *bytes, int length) override;
+  void target_refresh() override;
+  void target_suspend() override;
+  void target_resume() override;
+  void target_clear() override;
+  void target_scroll_to_end() override;
+  int target_scroll_position() override;
+  void target_set_scroll_position(int line) override;
   void size_changed(bool bitmap_replaced) override;
   void paint_to_bitmap(trel_bitmap &target) override;
   bool animation_callback(int elapsed_ms) override;
@@ -89,7 +105,6 @@ private:
   trel_ansi_scrollbar *scrollbar;
   trel_ansi_interpreter ansi;
   int follow = 1;
-  int position = 0;
   // What the scroll bar was last given.
   int bar_set_position = -1, bar_set_range = -1, bar_set_thumb = -1;
 };

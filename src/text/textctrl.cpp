@@ -16,7 +16,7 @@ trel_textctrl::trel_textctrl(trel_ansi_display *owner_pane, const wxString &name
   Bind(wxEVT_SET_FOCUS, &trel_textctrl::on_focus, this);
 }
 
-void trel_textctrl::set_font(const trel_glyph_table *font) {
+void trel_textctrl::set_font(const trel_glyph_table *font, int compact) {
   glyphs = font;
   int widths[TREL_TEXTCTRL_CHAR_COUNT] = {0};
   int height = 0;
@@ -25,6 +25,8 @@ void trel_textctrl::set_font(const trel_glyph_table *font) {
     for (int c = 0; c < TREL_TEXTCTRL_CHAR_COUNT; c++)
       widths[c] = font->glyph_width(c);
     height = font->line_height;
+    if (compact && height > 1)
+      height--;
   }
   text_store.set_font_metrics(widths, height);
 }

@@ -14,7 +14,8 @@ public:
 
   trel_textctrl_store &store() { return text_store; }
   // The glyphs to draw with (not owned); also sets the store's width table.
-  void set_font(const trel_glyph_table *font);
+  // compact: lines one pixel closer (never below one pixel).
+  void set_font(const trel_glyph_table *font, int compact = 0);
   const trel_glyph_table *font() const { return glyphs; }
   // Whole lines that fit; 20 when no font is loaded.
   int get_visible_line_count();

@@ -118,6 +118,11 @@ void trel_textctrl_store::rebreak_locked() {
   // A locked view has nothing sensible to keep after a re-break; the callers
   // that change the width return the pane to following first.
   bottom_line_ = scroll_locked_ ? 0 : get_current_line();
+  // A narrower width cuts the same text into more lines. Re-breaking must not
+  // throw away the text of old lines for that, so the line cap grows to what
+  // the text needs now (the byte limit still bounds it); appends then keep
+  // the count there, and a wider re-break brings the cap back down.
+  line_cap_ = std::max(size_t(limits_.max_lines), lines_.size() - line_head_);
   enforce_limits_locked();
 }
 
@@ -137,6 +142,7 @@ void trel_textctrl_store::clear_text() {
   lines_.push_back(trel_text_line_record{0, 0, 0});
   breaker_.restart(0);
   bottom_line_ = 0;
+  line_cap_ = 0;
   column_ = 0;
   skip_leading_newlines_ = 1;
 }
@@ -196,11 +202,12 @@ void trel_textctrl_store::cut_open_line_locked(uint32_t new_start) {
 
 void trel_textctrl_store::enforce_limits_locked() {
   size_t live = lines_.size() - line_head_;
-  bool over_lines = live > size_t(limits_.max_lines);
+  size_t cap = std::max(size_t(limits_.max_lines), line_cap_);
+  bool over_lines = live > cap;
   if (!over_lines && int64_t(text_.live()) <= limits_.max_bytes)
     return;
   if (over_lines)
-    drop_lines_locked(live - size_t(limits_.max_lines));
+    drop_lines_locked(live - cap);
 
   if (int64_t(text_.live()) > limits_.max_bytes) {
     uint32_t cut = text_.size() - uint32_t(limits_.max_bytes);

@@ -180,6 +180,8 @@ private:
   size_t line_head_ = 0;
   trel_line_breaker breaker_;
   uint64_t dropped_lines_ = 0;
+  // The most display lines kept: max_lines, or more after a narrower re-break.
+  size_t line_cap_ = 0;
 };
 
 // A locked, read-only view of a store for painting and selection: holds the

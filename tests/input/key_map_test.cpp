@@ -88,7 +88,10 @@ TEST_P(key_map, GivesTheAction) {
   c.state(context);
   const trel_key_result result = trel_map_key(press, context);
   EXPECT_EQ(static_cast<int>(result.action), static_cast<int>(c.expected));
-  EXPECT_EQ(result.text, c.text);
+  // Setting actions name their option by identifier; the table names it by key.
+  const bool names_setting =
+      result.action == action::step_setting || result.action == action::toggle_setting;
+  EXPECT_EQ(names_setting ? std::string(trel_setting_key(result.setting)) : result.text, c.text);
   EXPECT_EQ(result.amount, c.amount);
 }
 

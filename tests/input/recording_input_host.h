@@ -61,13 +61,15 @@ public:
   void send_line(const char *text) override { calls.push_back("line " + std::string(text)); }
 
   bool is_logged_in() override { return logged_in; }
-  bool setting_enabled(const char *key) override {
-    auto found = settings.find(key);
+  int setting(trel_setting id) override {
+    auto found = settings.find(trel_setting_key(id));
     return found != settings.end() && found->second;
   }
-  void toggle_setting(const char *key) override { calls.push_back("toggle " + std::string(key)); }
-  void step_setting(const char *key, int delta) override {
-    calls.push_back("step " + std::string(key) + " " + std::to_string(delta));
+  void toggle_setting(trel_setting id) override {
+    calls.push_back("toggle " + std::string(trel_setting_key(id)));
+  }
+  void step_setting(trel_setting id, int delta) override {
+    calls.push_back("step " + std::string(trel_setting_key(id)) + " " + std::to_string(delta));
   }
   void step_font_size(int delta) override { calls.push_back("font " + std::to_string(delta)); }
   void step_automap_size(int delta) override {

@@ -71,7 +71,8 @@ TEST(ClientCommands, WordsWhileDisconnected) {
       {"logi", W::connect, 0},        {"log", W::none, -1},        {"login 3103", W::connect, 3103},
       {"qui", W::quit, -1},           {"q", W::none, -1},          {"QUIT", W::quit, -1},
       {"ex", W::quit, -1},            {"e", W::none, -1},          {"look", W::none, -1},
-      {"connect 99999", W::connect, 0},
+      {"connect 99999", W::connect, -1},  {"connect -1", W::connect, -1},
+      {"connect 65535", W::connect, 65535},
   };
   for (const row &r : rows) {
     int port = -1;

@@ -1,6 +1,7 @@
 // The connection lifecycle, the dispatcher and the command path of the
 // session, against a real TLS server on loopback.
 #include "session/session.h"
+#include "session/recording_session_host.h"
 
 #include "net/ssl_startup.h"
 #include "scripted_server.h"
@@ -19,64 +20,22 @@
 
 namespace {
 
-// The window side of the session, recording what it is asked to do.
-struct recording_host : trel_session_host {
-  std::string main_text;   // what was printed into the main pane
-  std::string server_seen; // server text routed to the output pane
-  std::vector<std::string> calls;
-  std::string title = "Quenmar";
-  std::string uuid;
-  int history_bank = -1;
-  bool password = false;
-  bool echo_setting = true, separator_setting = false, audio = true;
-  int shutdowns = 0, dirty = 0, ping_ms = -1;
-  std::vector<std::string> records;
-
-  void main_print_local(const char *text) override { main_text += text; }
-  void main_ansi_code(int code) override { main_text += "{" + std::to_string(code) + "}"; }
-  void main_reset_ansi_state() override { main_text += "{reset}"; }
-  void main_refresh() override {}
-  void main_ensure_following() override {}
-  void main_clear() override { calls.push_back("clear"); }
-  void begin_piece() override {}
-  void end_piece() override {}
-  void server_text(const char *text, int length) override { server_seen.append(text, length); }
-  void ring_bell() override { calls.push_back("bell"); }
-  void enter_password_mode() override { password = true; }
-  void leave_password_mode() override { password = false; }
-  bool is_echo_allowed() override { return !password; }
-  void set_history_bank(int bank) override { history_bank = bank; }
-  void show_history() override { calls.push_back("history"); }
-  bool local_echo_enabled() override { return echo_setting; }
-  bool command_separator_enabled() override { return separator_setting; }
-  bool system_audio_enabled() override { return audio; }
-  void set_title(const char *t) override { title = t; }
-  void connect_started() override {}
-  void connection_ended() override { calls.push_back("ended"); }
-  void reconnect_buttons() override {}
-  void character_logged_in(const char *name) override {
-    calls.push_back(std::string("login:") + (name ? name : "(none)"));
-  }
-  void system_shutdown() override { shutdowns++; }
-  void show_keyboard_help() override { calls.push_back("keyhelp"); }
-  void show_version() override { calls.push_back("version"); }
-  void fill_debug_text() override {}
-  void clear_channels() override {}
-  void ping_measured(int ms) override { ping_ms = ms; }
-  void mark_status_dirty() override { dirty++; }
-  const char *client_uuid() override { return uuid.c_str(); }
-  void set_client_uuid(const char *u) override { uuid = u; }
-  void panel_record(trel_tag, const char *name, const char *data, int) override {
-    records.push_back(std::string(name) + "=" + data);
-  }
-  void colour_flash(const char *data) override { records.push_back(std::string("flash=") + data); }
-  void direction_buttons(int enable, int exits) override {
-    records.push_back("dirs=" + std::to_string(enable) + "," + std::to_string(exits));
-  }
-  bool redirect_to_popup(const char *, bool) override { return false; }
-  void end_redirection(bool) override {}
-  void channel_diversion(bool, const char *) override {}
+// The main pane as the output router sees it: collects the server text.
+struct text_collector : trel_text_target {
+  std::string text;
+  void target_text(const char *t, int length) override { text.append(t, length); }
+  void target_refresh() override {}
+  void target_suspend() override {}
+  void target_resume() override {}
+  void target_clear() override { text.clear(); }
+  void target_scroll_to_end() override {}
+  int target_scroll_position() override { return 0; }
+  void target_set_scroll_position(int) override {}
 };
+
+std::string record_of(trel_tag tag, const std::string &data, int number = 0) {
+  return std::to_string(static_cast<int>(tag)) + "#" + std::to_string(number) + "=" + data;
+}
 
 class SessionTest : public ::testing::Test {
 protected:
@@ -92,7 +51,11 @@ protected:
 
   void SetUp() override {
     ASSERT_EQ(server.start(0, certificate, key), 1) << server.error();
+    use_default_settings();
     session = std::make_unique<trel_session>(host, "127.0.0.1", server.port());
+    for (int tag = 0; tag < static_cast<int>(trel_tag::unknown); tag++)
+      session->records().add(static_cast<trel_tag>(tag), &receiver);
+    session->output().set_main(&main_pane);
   }
 
   // Ticks the session until the predicate holds (or 10 seconds pass).
@@ -129,6 +92,8 @@ protected:
   static std::string certificate_dir, certificate, key;
   trel_scripted_server server;
   recording_host host;
+  recording_receiver receiver;
+  text_collector main_pane;
   std::unique_ptr<trel_session> session;
 };
 
@@ -145,7 +110,7 @@ TEST_F(SessionTest, FirstTickConnectsAndSendsHelloWithEmptyUuid) {
 }
 
 TEST_F(SessionTest, HelloLineCarriesTheUuid) {
-  host.uuid = "0123456789abcdef";
+  trel_config().system.uuid = "0123456789abcdef";
   connect();
   auto lines = server.lines();
   ASSERT_FALSE(lines.empty());
@@ -155,11 +120,11 @@ TEST_F(SessionTest, HelloLineCarriesTheUuid) {
 TEST_F(SessionTest, TextAndRecordsAreSeparated) {
   connect();
   server.send("\x1b[31mred;;text\n;shp;1 2 3 4 5 6;ehp;;tcombat;after\n");
-  ASSERT_TRUE(tick_until([&] { return host.server_seen.find("after\n") != std::string::npos; }));
-  EXPECT_EQ(host.server_seen, "\x1b[31mred;text\nafter\n");
-  ASSERT_EQ(host.records.size(), 2u);
-  EXPECT_EQ(host.records[0], "hp=1 2 3 4 5 6");
-  EXPECT_EQ(host.records[1], "combat=");
+  ASSERT_TRUE(tick_until([&] { return main_pane.text.find("after\n") != std::string::npos; }));
+  EXPECT_EQ(main_pane.text, "\x1b[31mred;text\nafter\n");
+  ASSERT_EQ(receiver.records.size(), 2u);
+  EXPECT_EQ(receiver.records[0], record_of(trel_tag::hp, "1 2 3 4 5 6"));
+  EXPECT_EQ(receiver.records[1], record_of(trel_tag::combat, ""));
 }
 
 TEST_F(SessionTest, OrderlyCloseAndResetGiveTheirMessages) {
@@ -167,8 +132,8 @@ TEST_F(SessionTest, OrderlyCloseAndResetGiveTheirMessages) {
   server.close();
   ASSERT_TRUE(tick_until([&] { return !session->is_up(); }));
   EXPECT_NE(host.main_text.find("Connection closed by server."), std::string::npos);
-  EXPECT_NE(host.main_text.find("To log in again, type '{1}{51}connect{0}{55}' or use the "
-                                "{1}{51}File / Connect{0}{55} menu option.\n"),
+  EXPECT_NE(host.main_text.find("To log in again, type '{hi}connect' or use the "
+                                "{hi}File / Connect menu option.\n"),
             std::string::npos);
   EXPECT_EQ(host.history_bank, 0);
   EXPECT_EQ(session->state(), 0);
@@ -194,8 +159,10 @@ TEST_F(SessionTest, LoginEventsAndPing) {
   session->process_command("//ping", true);
   ASSERT_TRUE(server_gets("zvping"));
   server.send(";sevent;zvpong;eevent;");
-  ASSERT_TRUE(tick_until([&] { return host.ping_ms >= 0; }));
-  EXPECT_LT(host.ping_ms, 10000);
+  ASSERT_TRUE(tick_until([&] { return !receiver.records.empty(); }));
+  const std::string &ping = receiver.records.back();
+  ASSERT_EQ(ping.rfind(record_of(trel_tag::ping, ""), 0), 0u) << ping;
+  EXPECT_LT(std::stol(ping.substr(ping.find('=') + 1)), 10000);
 
   server.send(";sevent;logoff;eevent;");
   ASSERT_TRUE(tick_until([&] { return session->state() == 3; }));
@@ -207,21 +174,20 @@ TEST_F(SessionTest, LocalEchoFramesTheLineAndSendsItWithALineFeed) {
   connect();
   host.main_text.clear();
   session->process_command("look", true);
-  EXPECT_EQ(host.main_text, "{reset}\n{1}{51}>{reset}look{1}{51}<{reset}");
+  EXPECT_EQ(host.main_text, "\n{hi}>look{hi}<");
   trel_received_line line;
   ASSERT_TRUE(tick_until([&] {
     return server.wait_for_line([](const std::string &l) { return l == "look"; }, 20, &line) == 1;
   }));
   EXPECT_EQ(line.raw, "look\n");
 
-  host.separator_setting = true;
+  trel_config().set_cmd_separator(1);
   host.main_text.clear();
   session->process_command("kill rat", true);
-  EXPECT_EQ(host.main_text, "{reset}\n\n{1}{51}>{reset}kill rat{1}{51}<{1}{55}\n" +
-                                std::string(73, '-') + "{reset}");
+  EXPECT_EQ(host.main_text, "\n\n{hi}>kill rat{hi}<{br}\n" + std::string(73, '-'));
   host.main_text.clear();
   session->process_command("", true);
-  EXPECT_EQ(host.main_text, "{reset}\n{1}{51}>{reset}{1}{51}<{reset}");
+  EXPECT_EQ(host.main_text, "\n{hi}>{hi}<");
 
   host.password = true;
   host.main_text.clear();
@@ -272,12 +238,12 @@ TEST_F(SessionTest, AFloodIsReadInBoundedTicksAndArrivesWhole) {
   int ticks_with_text = 0;
   size_t seen = 0;
   ASSERT_TRUE(tick_until([&] {
-    if (host.server_seen.size() > seen)
+    if (main_pane.text.size() > seen)
       ticks_with_text++;
-    seen = host.server_seen.size();
+    seen = main_pane.text.size();
     return seen >= flood.size();
   }));
-  EXPECT_EQ(host.server_seen, flood) << "every byte, in order";
+  EXPECT_EQ(main_pane.text, flood) << "every byte, in order";
   EXPECT_GT(ticks_with_text, 1) << "the flood was spread over several ticks";
 }
 
@@ -286,29 +252,6 @@ TEST_F(SessionTest, OutgoingBufferKeepsAtMost10000Bytes) {
   EXPECT_EQ(session->outgoing_length(), 10000);
   session->send_line("more");
   EXPECT_EQ(session->outgoing_length(), 10000);
-}
-
-TEST_F(SessionTest, DispatcherRowsReachTheirReceivers) {
-  session->process_tagged_data("dirs", "on BC", 5);
-  session->process_tagged_data("dirs", "sideways BC", 11);
-  session->process_tagged_data("event", "ColorFlash red", 14);
-  session->process_tagged_data("Login", "x", 1);
-  session->process_tagged_data("uuid", "abc", 3);
-  host.audio = false;
-  session->process_tagged_data("sound", "x", 1);
-  host.audio = true;
-  session->process_tagged_data("sound", "y", 1);
-  session->process_tagged_data("b3", "x", 1);
-  session->process_tagged_data("event", "newcreate", 9);
-  EXPECT_EQ(session->state(), 1);
-  std::vector<std::string> expected = {"dirs=1,34", "dirs=-1,34", "flash=red", "sound=y", "b3=x"};
-  EXPECT_EQ(host.records, expected);
-  EXPECT_EQ(host.uuid, "abc");
-
-  session->process_tagged_data("login", "", 0);
-  EXPECT_EQ(session->state(), 2);
-  EXPECT_EQ(host.title, "Quenmar") << "an empty login keeps the title";
-  EXPECT_EQ(host.calls.back(), "login:(none)");
 }
 
 TEST_F(SessionTest, DivertToUnknownPopupFallsBackToMainPane) {
