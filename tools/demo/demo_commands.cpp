@@ -182,7 +182,7 @@ void trel_demo_session::do_walk(int direction, int bump) {
   else if (direction == trel_demo_down)
     send_room_records('@', 'A');
   else
-    send_room_records(static_cast<char>('A' + direction), 0);
+    send_room_records(trel_demo_world::move_letter(direction), 0);
 }
 
 void trel_demo_session::do_say(const std::string &text) {

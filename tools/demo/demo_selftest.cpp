@@ -322,17 +322,19 @@ TEST(demo_world, dirs_record_codes_each_rooms_exits) {
     const char *room;
     const char *dirs;
   };
-  // Exit bits: north 1, east 4, south 16, west 64, up 256, down 512; the
-  // high five bits and the low five bits each added to 'A'.
+  // Exit bits: north 1, northeast 2, east 4, southeast 8, south 16,
+  // southwest 32, west 64, northwest 128, up 256, down 512; the high five
+  // bits and the low five bits each added to 'A'.
   const expected cases[] = {
-      {"Town Square", "on AV"},       // north, east, south = 21
+      {"Town Square", "on EV"},       // north, east, south, northwest = 149
       {"North Gate", "on AR"},        // north, south = 17
-      {"Forest Path", "on AQ"},       // south = 16
+      {"Forest Path", "on BQ"},       // south, southwest = 48
+      {"Herb Garden", "on AK"},       // northeast, southeast = 10
       {"The Rusty Tankard", "on KA"}, // west, up = 320
       {"Tavern Loft", "on QA"},       // down = 512
       {"Riverbank", "on AB"},         // north = 1
   };
-  ASSERT_EQ(world.room_count(), 6);
+  ASSERT_EQ(world.room_count(), 7);
   for (const expected &e : cases) {
     int found = -1;
     for (int i = 0; i < world.room_count(); i++)
@@ -370,6 +372,25 @@ TEST(demo_world, map_records_have_the_sections_the_client_reads) {
   EXPECT_EQ(lines[5][5], '@');      // section 1, above the middle room
   EXPECT_EQ(lines[12 + 5][6], 'B'); // section 2, east of the middle room
   EXPECT_EQ(lines[12 + 5][5], 'A'); // section 2, west of the middle room
+  // Sections 2a and 2b: the path to the herb garden is the one open
+  // diagonal at the middle room's top left corner; its other corners are
+  // closed.
+  EXPECT_EQ(lines[23 + 5][5] & 63, 0);
+  EXPECT_EQ(lines[35 + 5][5] & 63, 4);
+  EXPECT_EQ(lines[23 + 5][6] & 63, 4);
+  EXPECT_EQ(lines[23 + 6][6] & 63, 4);
+}
+
+TEST(demo_world, diagonal_words_walk_diagonally) {
+  trel_demo_world world;
+  trel_demo_walk_word nw = trel_demo_world::parse_walk_word("nwest");
+  ASSERT_EQ(nw.direction, trel_demo_northwest);
+  int garden = world.room(world.start_room()).exits[nw.direction].target;
+  ASSERT_GE(garden, 0);
+  EXPECT_EQ(world.room(garden).name, "Herb Garden");
+  EXPECT_EQ(trel_demo_world::parse_walk_word("NE").direction, trel_demo_northeast);
+  EXPECT_EQ(trel_demo_world::move_letter(trel_demo_northwest), 'H');
+  EXPECT_EQ(trel_demo_world::parse_walk_word("out").direction, -2);
 }
 
 TEST_F(demo_server_test, logs_in_and_walks_north) {
@@ -394,7 +415,7 @@ TEST_F(demo_server_test, logs_in_and_walks_north) {
   ASSERT_TRUE(client.wait_for(trel_demo_show_input()));
   ASSERT_TRUE(client.wait_for(";slogin;Tester;elogin;"));
   ASSERT_TRUE(client.wait_for("Town Square"));
-  ASSERT_TRUE(client.wait_for(";sdirs;on AV;edirs;"));
+  ASSERT_TRUE(client.wait_for(";sdirs;on EV;edirs;"));
   ASSERT_TRUE(client.wait_for(";smap;@"));
   ASSERT_TRUE(client.wait_for(";shp;120 120 80 80 90 90;ehp;"));
 
@@ -501,7 +522,7 @@ TEST_F(demo_server_test, the_rat_fight_runs_in_rounds_until_the_player_flees) {
   ASSERT_TRUE(client->send_line("north"));
   ASSERT_TRUE(client->send_line("north"));
   ASSERT_TRUE(client->wait_for("A giant rat is here"));
-  ASSERT_TRUE(client->wait_for(";sb5;Kill rat\nkill rat;eb5;"));
+  ASSERT_TRUE(client->wait_for(";sb7;Kill rat\nkill rat;eb7;"));
   ASSERT_TRUE(client->send_line("kill rat"));
   ASSERT_TRUE(client->wait_for(";tcombat;;senemyhp;100 a giant rat;eenemyhp;"));
   // The first round comes by itself a moment later.
@@ -511,5 +532,5 @@ TEST_F(demo_server_test, the_rat_fight_runs_in_rounds_until_the_player_flees) {
   ASSERT_TRUE(client->send_line("flee"));
   ASSERT_TRUE(client->wait_for("You flee from the giant rat!"));
   ASSERT_TRUE(client->wait_for(";tncombat;"));
-  ASSERT_TRUE(client->wait_for(";sb5;Kill rat\nkill rat;eb5;"));
+  ASSERT_TRUE(client->wait_for(";sb7;Kill rat\nkill rat;eb7;"));
 }

@@ -336,19 +336,21 @@ void trel_demo_session::send_hint_buttons() {
   send_record("b2", "Score\nscore");
   send_record("b3", "Who\nwho");
   send_record("b4", "Help\nhelp");
+  // Buttons 5 and 6 stay empty: the column shows a gap there.
+  send_record("b9", "Group\ngroup");
   send_context_buttons();
 }
 
 void trel_demo_session::send_context_buttons() {
-  // The fifth button follows the situation; a label without a command
+  // The seventh button follows the situation; a label without a command
   // clears it.
   if (in_combat)
-    send_record("b5", "Flee\nflee");
+    send_record("b7", "Flee\nflee");
   else if (rat_here())
-    send_record("b5", "Kill rat\nkill rat");
+    send_record("b7", "Kill rat\nkill rat");
   else
-    send_record("b5", "");
-  send_record("b6", asleep ? "Wake\nwake" : "Sleep\nsleep");
+    send_record("b7", "");
+  send_record("b8", asleep ? "Wake\nwake" : "Sleep\nsleep");
 }
 
 void trel_demo_session::send_function_keys() {

@@ -24,20 +24,21 @@ constexpr int terrain_meadow = 15;
 // A door: the map draws a green line across the passage.
 constexpr int link_door = 2;
 constexpr int link_wall = 1;
-// A diagonal kind of 4 suppresses the diagonal band: the demo has no
-// diagonal passages.
+// A diagonal kind of 4 suppresses the diagonal band; 0 draws an open
+// diagonal passage.
 constexpr int corner_none = 4;
+constexpr int corner_open = 0;
 
 // Map grid: 11 by 11 rooms around the player, who stands in the middle.
 constexpr int map_rooms = 11;
 constexpr int map_half = 5;
 
-const int step_x[trel_demo_direction_count] = {0, 1, 0, -1, 0, 0};
-const int step_y[trel_demo_direction_count] = {-1, 0, 1, 0, 0, 0};
-const int step_z[trel_demo_direction_count] = {0, 0, 0, 0, 1, -1};
-// Exit bits of the "dirs" record: north 1, east 4, south 16, west 64, up
-// 256, down 512.
-const int exit_bit[trel_demo_direction_count] = {1, 4, 16, 64, 256, 512};
+const int step_x[trel_demo_direction_count] = {0, 1, 0, -1, 0, 0, 1, 1, -1, -1};
+const int step_y[trel_demo_direction_count] = {-1, 0, 1, 0, 0, 0, -1, 1, 1, -1};
+const int step_z[trel_demo_direction_count] = {0, 0, 0, 0, 1, -1, 0, 0, 0, 0};
+// Exit bits of the "dirs" record: north 1, northeast 2, east 4, southeast 8,
+// south 16, southwest 32, west 64, northwest 128, up 256, down 512.
+const int exit_bit[trel_demo_direction_count] = {1, 4, 16, 64, 256, 512, 2, 8, 32, 128};
 
 char map_byte(int value) {
   return static_cast<char>(64 + value);
@@ -51,7 +52,7 @@ void add_exit(trel_demo_room &room, int direction, int target, int link = 0) {
 } // namespace
 
 trel_demo_world::trel_demo_world() {
-  rooms.resize(6);
+  rooms.resize(7);
 
   trel_demo_room &square = rooms[0];
   square.name = "Town Square";
@@ -66,6 +67,7 @@ trel_demo_world::trel_demo_world() {
   add_exit(square, trel_demo_north, 2);
   add_exit(square, trel_demo_east, 1, link_door);
   add_exit(square, trel_demo_south, 5);
+  add_exit(square, trel_demo_northwest, 6);
 
   trel_demo_room &tavern = rooms[1];
   tavern.name = "The Rusty Tankard";
@@ -105,6 +107,7 @@ trel_demo_world::trel_demo_world() {
   forest.sky_flags = "100";
   forest.has_rat = true;
   add_exit(forest, trel_demo_south, 2);
+  add_exit(forest, trel_demo_southwest, 6);
 
   trel_demo_room &loft = rooms[4];
   loft.name = "Tavern Loft";
@@ -130,6 +133,20 @@ trel_demo_world::trel_demo_world() {
   river.flags = mark_trail;
   river.sky_flags = "111";
   add_exit(river, trel_demo_north, 0);
+
+  trel_demo_room &garden = rooms[6];
+  garden.name = "Herb Garden";
+  garden.area = "Quenmar Town";
+  garden.description = "Neat beds of sage, thyme and mint fill a walled garden behind the\n"
+                       "gate towers. A gap in the hedge leads northeast into the woods; the\n"
+                       "square lies southeast.\n";
+  garden.x = -1;
+  garden.y = -1;
+  garden.terrain = terrain_meadow;
+  garden.flags = mark_trail;
+  garden.sky_flags = "110";
+  add_exit(garden, trel_demo_southeast, 0);
+  add_exit(garden, trel_demo_northeast, 3);
 }
 
 int trel_demo_world::room_at(int x, int y, int z) const {
@@ -167,6 +184,15 @@ int trel_demo_world::link_between(int x, int y, int z, int direction) const {
   return link_wall;
 }
 
+bool trel_demo_world::diagonal_between(int x, int y, int z, int direction) const {
+  int first = room_at(x, y, z);
+  int second = room_at(x + step_x[direction], y + step_y[direction], z);
+  if (first < 0 || second < 0)
+    return false;
+  return room(first).exits[direction].target == second ||
+         room(second).exits[opposite(direction)].target == first;
+}
+
 std::string trel_demo_world::map_record_data(int index, char move, char transition) const {
   const trel_demo_room &here = room(index);
   // Grid column c and row k (0 to 10) hold the room at these coordinates.
@@ -187,10 +213,19 @@ std::string trel_demo_world::map_record_data(int index, char move, char transiti
       data += map_byte(link_between(left + c - 1, top + k, z, trel_demo_east));
     data += '\n';
   }
-  // Sections 2a and 2b: the two diagonals through every corner.
+  // Section 2a: the northwest-southeast diagonal through every corner;
+  // section 2b: the northeast-southwest one. Corner c of line k lies at the
+  // top left of room column c, row k.
   for (int half = 0; half < 2; half++)
-    for (int k = 0; k <= map_rooms; k++)
-      data += std::string(map_rooms + 1, map_byte(corner_none)) + "\n";
+    for (int k = 0; k <= map_rooms; k++) {
+      for (int c = 0; c <= map_rooms; c++) {
+        int x = left + c, y = top + k;
+        bool open = half == 0 ? diagonal_between(x - 1, y - 1, z, trel_demo_southeast)
+                              : diagonal_between(x, y - 1, z, trel_demo_southwest);
+        data += map_byte(open ? corner_open : corner_none);
+      }
+      data += '\n';
+    }
   // Section 3: four bytes per room: terrain, marks, id, extra.
   for (int k = 0; k < map_rooms; k++) {
     for (int c = 0; c < map_rooms; c++) {
@@ -225,15 +260,15 @@ trel_demo_walk_word trel_demo_world::parse_walk_word(const std::string &word) {
       {"w", "west", trel_demo_west, 3},
       {"u", "up", trel_demo_up, -1},
       {"d", "down", trel_demo_down, -1},
-      {"ne", "northeast", -2, 4},
-      {"se", "southeast", -2, 5},
-      {"sw", "southwest", -2, 6},
-      {"nw", "northwest", -2, 7},
+      {"ne", "northeast", trel_demo_northeast, 4},
+      {"se", "southeast", trel_demo_southeast, 5},
+      {"sw", "southwest", trel_demo_southwest, 6},
+      {"nw", "northwest", trel_demo_northwest, 7},
       // The client's direction pad sends these words.
-      {"neast", "neast", -2, 4},
-      {"seast", "seast", -2, 5},
-      {"swest", "swest", -2, 6},
-      {"nwest", "nwest", -2, 7},
+      {"neast", "neast", trel_demo_northeast, 4},
+      {"seast", "seast", trel_demo_southeast, 5},
+      {"swest", "swest", trel_demo_southwest, 6},
+      {"nwest", "nwest", trel_demo_northwest, 7},
       {"out", "out", -2, -1},
   };
   std::string lower;
@@ -250,28 +285,39 @@ trel_demo_walk_word trel_demo_world::parse_walk_word(const std::string &word) {
 }
 
 const char *trel_demo_world::direction_name(int direction) {
-  static const char *const names[trel_demo_direction_count] = {"north", "east", "south",
-                                                               "west",  "up",   "down"};
+  static const char *const names[trel_demo_direction_count] = {
+      "north", "east",      "south",     "west",      "up",
+      "down",  "northeast", "southeast", "southwest", "northwest"};
   if (direction < 0 || direction >= trel_demo_direction_count)
     return "somewhere";
   return names[direction];
 }
 
 const char *trel_demo_world::arrival_from(int direction) {
-  static const char *const names[trel_demo_direction_count] = {"the south", "the west", "the north",
-                                                               "the east",  "below",    "above"};
+  static const char *const names[trel_demo_direction_count] = {
+      "the south", "the west",      "the north",     "the east",      "below",
+      "above",     "the southwest", "the northwest", "the northeast", "the southeast"};
   if (direction < 0 || direction >= trel_demo_direction_count)
     return "somewhere";
   return names[direction];
 }
 
 int trel_demo_world::opposite(int direction) {
-  static const int opposites[trel_demo_direction_count] = {trel_demo_south, trel_demo_west,
-                                                           trel_demo_north, trel_demo_east,
-                                                           trel_demo_down,  trel_demo_up};
+  static const int opposites[trel_demo_direction_count] = {
+      trel_demo_south,     trel_demo_west,     trel_demo_north,     trel_demo_east,
+      trel_demo_down,      trel_demo_up,       trel_demo_southwest, trel_demo_northwest,
+      trel_demo_northeast, trel_demo_southeast};
   if (direction < 0 || direction >= trel_demo_direction_count)
     return direction;
   return opposites[direction];
+}
+
+char trel_demo_world::move_letter(int direction) {
+  static const char letters[trel_demo_direction_count] = {'A', 'B', 'C', 'D', '@',
+                                                          '@', 'E', 'F', 'G', 'H'};
+  if (direction < 0 || direction >= trel_demo_direction_count)
+    return '@';
+  return letters[direction];
 }
 
 std::string trel_demo_time_text(int minute_of_day) {

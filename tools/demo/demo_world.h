@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// The six directions a player can walk in the demo.
+// The ten directions a player can walk in the demo.
 enum trel_demo_direction {
   trel_demo_north = 0,
   trel_demo_east = 1,
@@ -13,13 +13,17 @@ enum trel_demo_direction {
   trel_demo_west = 3,
   trel_demo_up = 4,
   trel_demo_down = 5,
-  trel_demo_direction_count = 6
+  trel_demo_northeast = 6,
+  trel_demo_southeast = 7,
+  trel_demo_southwest = 8,
+  trel_demo_northwest = 9,
+  trel_demo_direction_count = 10
 };
 
 // What a typed word names as a way to walk.
 struct trel_demo_walk_word {
   // -1 when the word is no direction at all; otherwise the demo direction,
-  // or -2 for a direction the demo has no exits in (diagonals, "out").
+  // or -2 for a direction the demo has no exits in ("out").
   int direction = -1;
   // The wall-bump number of the "walkfail" record for the word's direction
   // (0 north ... 7 northwest), or -1 when there is none (up, down, out).
@@ -67,12 +71,18 @@ public:
   // Where someone arriving by direction comes from: "the south", "below".
   static const char *arrival_from(int direction);
   static int opposite(int direction);
+  // The automap's scroll letter for a step in direction ('A' north to 'H'
+  // northwest), or '@' for up and down.
+  static char move_letter(int direction);
 
 private:
   // The map's link value between two grid positions on one level: 0 when
   // both rooms are missing or an exit joins them, the exit's link kind for a
   // door, 1 (a wall) otherwise.
   int link_between(int x, int y, int z, int direction) const;
+  // Whether an exit in the diagonal direction joins the room at (x, y, z)
+  // with its neighbour that way.
+  bool diagonal_between(int x, int y, int z, int direction) const;
 
   std::vector<trel_demo_room> rooms;
 };
