@@ -7,6 +7,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
 bash scripts/build.sh "$root/build"
+# The demo sound pack (made by the build) goes where the client looks for
+# sounds; files already there are kept.
+pack="$root/build/tools/demo/soundpack/pack"
+if [ -d "$pack" ] && [ -n "${HOME:-}" ]; then
+  (umask 077 && mkdir -p "$HOME/.Quenmar/soundpack" && cp -Rn "$pack/." "$HOME/.Quenmar/soundpack/") || true
+fi
 
 server_pid=
 demo="$root/build/tools/demo/quenmar_demo_server"
