@@ -63,3 +63,15 @@ void trel_resize_guard::client_size(int reported_width, int reported_height, int
   if (height)
     *height = std::max(h, 0);
 }
+
+int trel_stepped_setting(trel_setting id, int value, int delta) {
+  switch (id) {
+  case trel_setting::input_height:
+    return delta < 0 ? trel_shrink_input_height(value) : trel_grow_input_height(value);
+  case trel_setting::channel_window_height:
+    return delta < 0 ? trel_shrink_channel_window_height(value)
+                     : trel_grow_channel_window_height(value);
+  default:
+    return value + delta;
+  }
+}

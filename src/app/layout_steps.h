@@ -3,6 +3,7 @@
 // when the toolkit reports none, and the guard that lets only a real resize
 // through to a relayout.
 #pragma once
+#include "config/setting_id.h"
 
 // Lowest input line height shrink_input leaves, and its step.
 constexpr int TREL_INPUT_HEIGHT_MIN = 24;
@@ -23,6 +24,10 @@ int trel_grow_channel_window_height(int channel_window_height);
 // channel_window_height after shrink_channel_window: 5 less when that is more
 // than 9, otherwise 10.
 int trel_shrink_channel_window_height(int channel_window_height);
+
+// The value a keyboard size step gives a setting: the input line and
+// channel window steps above for those two, value + delta for any other.
+int trel_stepped_setting(trel_setting id, int value, int delta);
 
 // What OnResize does with a size event.
 enum trel_resize_action {

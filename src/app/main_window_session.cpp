@@ -93,24 +93,17 @@ void trel_mw::send_line(const char *text) { session->send_line(text); }
 
 int trel_mw::setting(trel_setting id) { return trel_config().get(id); }
 
-void trel_mw::toggle_setting(trel_setting id) { trel_config().toggle(id); }
+void trel_mw::toggle_setting(trel_setting id) {
+  trel_config().toggle(id);
+  // Some setters leave the re-layout to their caller; the placement reads the
+  // settings, so one more is always right.
+  relayout();
+  Refresh(false);
+}
 
 void trel_mw::step_setting(trel_setting id, int delta) {
   trel_config_store &c = trel_config();
-  int value = c.get(id);
-  switch (id) {
-  case trel_setting::input_height:
-    value = delta < 0 ? trel_shrink_input_height(value) : trel_grow_input_height(value);
-    break;
-  case trel_setting::channel_window_height:
-    value = delta < 0 ? trel_shrink_channel_window_height(value)
-                      : trel_grow_channel_window_height(value);
-    break;
-  default:
-    value += delta;
-    break;
-  }
-  c.set(id, value);
+  c.set(id, trel_stepped_setting(id, c.get(id), delta));
   relayout();
   Refresh(false);
 }

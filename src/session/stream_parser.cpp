@@ -76,15 +76,16 @@ void trel_stream_parser::semicolon_warning(const unsigned char *bytes, int lengt
                            reinterpret_cast<const char *>(bytes));
 }
 
-// Appends one byte to a name; true when the name reached its limit (the
-// caller then warns and drops it).
+// Appends one byte to a name; true when the byte would be its 64th character
+// (the caller then warns and drops the name). The name buffer holds 63
+// characters and the terminator, so the 64th is never written.
 static bool append_name(char *name, int &fill, unsigned char byte) {
-  name[fill++] = static_cast<char>(byte);
-  name[fill] = 0;
-  if (fill > trel_stream_parser::NAME_LIMIT) {
+  if (fill >= trel_stream_parser::NAME_LIMIT) {
     name[trel_stream_parser::NAME_LIMIT] = 0;
     return true;
   }
+  name[fill++] = static_cast<char>(byte);
+  name[fill] = 0;
   return false;
 }
 

@@ -275,16 +275,25 @@ TEST(textctrl_store_test, a_locked_view_keeps_its_text_while_old_lines_drop) {
   EXPECT_EQ(0, store.get_bottom_line());
 }
 
-TEST(textctrl_store_test, wrapped_lines_count_against_the_limit) {
+TEST(textctrl_store_test, a_narrower_rebreak_keeps_the_text_of_old_lines) {
   trel_text_limits limits;
   limits.max_lines = 4;
   trel_textctrl_store store(limits);
   set_monospace(store, 1, 1000);
   store.append_text("aaaa bbbb cccc dddd eeee\n");
   ASSERT_EQ(2u, store_lines(store).size());
-  // Narrowing makes six lines of the same text; the oldest two go.
+  // Narrowing makes six lines of the same text; none of the text goes.
   store.set_width(6);
-  EXPECT_EQ((lines{"cccc ", "dddd ", "eeee", ""}), store_lines(store));
+  EXPECT_EQ((lines{"aaaa ", "bbbb ", "cccc ", "dddd ", "eeee", ""}), store_lines(store));
+  // New text keeps the count where the narrower width put it.
+  store.append_text("ffff\n");
+  EXPECT_EQ((lines{"bbbb ", "cccc ", "dddd ", "eeee", "ffff", ""}), store_lines(store));
+  // Widening again gives the old text back its old lines, and the cap returns.
+  store.set_width(1000);
+  EXPECT_EQ((lines{"bbbb cccc dddd eeee", "ffff", ""}), store_lines(store));
+  for (int i = 0; i < 5; i++)
+    store.append_text("g\n");
+  EXPECT_EQ(4u, store_lines(store).size());
 }
 
 TEST(textctrl_store_test, the_byte_limit_drops_whole_lines_then_cuts_a_flood) {
