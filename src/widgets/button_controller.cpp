@@ -1,8 +1,6 @@
 // The buttons feature: records in, session moments, themes and fonts.
 #include "widgets/button_controller.h"
 
-#include "support/debug_log.h"
-
 #include <string>
 
 trel_button_controller::trel_button_controller(wxWindow *parent, trel_command_sink &sink) {
@@ -38,6 +36,10 @@ void trel_button_controller::connection_ended() {
 }
 
 void trel_button_controller::apply_settings() {
+  // Called after a login, a theme switch and a button font change: the
+  // images follow the current theme and fonts, the texts the session.
+  fkeys->show_texts(context.logged_in());
+  rebuild_images();
   pad->layout();
   hints->layout();
   fkeys->layout();
@@ -47,10 +49,9 @@ void trel_button_controller::receive_record(trel_tag tag, int number, const char
                                             int length) {
   switch (tag) {
   case trel_tag::dirs: {
+    // The session has already warned about a first word that is neither
+    // "on" nor "off"; the exits still count.
     trel_dirs_record record = trel_parse_dirs_record(data);
-    if (record.enable < 0 && debug_level >= 2)
-      trel_client_debug_printf("Warning in trel_mw::process_tagged_data(), bad dirs string '%s'.\n",
-                               data);
     set_directions(record.enable, record.exits);
     break;
   }
@@ -58,6 +59,9 @@ void trel_button_controller::receive_record(trel_tag tag, int number, const char
     hints->setup_button(number, data, length);
     break;
   case trel_tag::fkey_button:
+    // The login record comes before the keys' records, and the session
+    // counts as logged in once it has been handled.
+    fkeys->show_texts(context.logged_in());
     fkeys->setup_button(number, data, length);
     break;
   case trel_tag::bclear:

@@ -28,7 +28,8 @@ public:
   // The pad is disabled, the hint column shows only "Connect" and "Quit",
   // the function keys hide their texts.
   void connection_ended() override;
-  // Lays the bars out again in their rectangles.
+  // Redraws every button from the current theme and fonts, shows the
+  // function keys' texts when logged in and lays the bars out again.
   void apply_settings() override;
 
   // trel_record_receiver

@@ -304,3 +304,30 @@ TEST_F(ButtonsPaneTest, ThemeSwitchRedrawsEveryButton) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ButtonsPaneTest, KeysRecordedWhileLoggedInShowTheirTextsAtOnce) {
+  bool session_logged_in = false;
+  controller->set_logged_in_query([&] { return session_logged_in; });
+  trel_fkey_button *f1 = controller->fkey_bar().button(1);
+  record("bf1", "Look");
+  EXPECT_FALSE(f1->text_shown());
+  session_logged_in = true;
+  record("bf2", "Score");
+  EXPECT_TRUE(f1->text_shown());
+  EXPECT_TRUE(same_colour(fill_of(f1), slot(3)));
+  click(f1);
+  ASSERT_EQ(sink.sent.size(), 1u);
+  EXPECT_EQ(sink.sent[0].first, "f01");
+  session_logged_in = false; // a logoff: the keys stay quiet
+  click(f1);
+  EXPECT_EQ(sink.sent.size(), 1u);
+  // A theme switch reaches the buttons through apply_settings.
+  trel_set_current_button_theme(2);
+  controller->apply_settings();
+  EXPECT_FALSE(f1->text_shown());
+  EXPECT_TRUE(same_colour(fill_of(f1), {32, 0, 0})) << "Red, no text";
+}
+
+} // namespace
