@@ -10,6 +10,7 @@
 #include "support/config_dir.h"
 #include "support/debug_log.h"
 #include "support/random.h"
+#include "update/soundpack_updater.h"
 
 #include <wx/display.h>
 #include <wx/image.h>
@@ -93,6 +94,8 @@ bool trel_gui_app::OnInit() {
   frame->Show(true);
   SetTopWindow(frame);
   measure_screen(frame);
+  // Keeps the sound pack current in the background for the life of the process.
+  start_updater();
   return true;
 }
 
