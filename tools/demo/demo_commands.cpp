@@ -117,6 +117,8 @@ void trel_demo_session::run_command(const std::string &line) {
     do_flash(args);
   } else if (word == "version") {
     do_version();
+  } else if (word == "time") {
+    do_time(lower_case(args));
   } else {
     send_text("Huh?\n");
   }
@@ -238,6 +240,7 @@ void trel_demo_session::do_help() {
             "  flash <part>           make a part of the window blink: automap,\n"
             "                         hint_buttons, status_bar, popup_buttons,\n"
             "                         main_window, input_window or colour\n"
+            "  time [dawn|dusk]       jump the game clock to dawn or dusk (the sky bar)\n"
             "  version                which server this is\n"
             "  quit                   leave the game\n"
             "The buttons on the right and the keys F1 to F8 run common commands.\n");
@@ -479,4 +482,21 @@ void trel_demo_session::do_flash(const std::string &target) {
 
 void trel_demo_session::do_version() {
   send_text("Quenmar demo server 1.0, a small world for trying out the Quenmar client.\n");
+}
+
+void trel_demo_session::do_time(const std::string &args) {
+  // Dawn at 5:30 am and dusk at 6:30 pm: the sky bar shows the glow and
+  // the light changing over the next couple of real minutes.
+  constexpr int dawn = 5 * 60 + 30, dusk = 18 * 60 + 30;
+  int minute = hub.game_minute();
+  bool to_dawn = args == "dawn" || (args != "dusk" && (minute < dawn || minute >= dusk));
+  if (!args.empty() && args != "dawn" && args != "dusk") {
+    send_text("It is " + trel_demo_time_text(minute) + ". Try time, time dawn or time dusk.\n");
+    return;
+  }
+  hub.set_game_minute(to_dawn ? dawn : dusk);
+  send_text(to_dawn ? "Time flies: the sky pales in the east.\n"
+                    : "Time flies: the sun sinks towards the west.\n");
+  for (trel_demo_session *other : hub.players())
+    other->send_sky();
 }

@@ -417,7 +417,7 @@ TEST_F(demo_server_test, logs_in_and_walks_north) {
   ASSERT_TRUE(client.wait_for("Town Square"));
   ASSERT_TRUE(client.wait_for(";sdirs;on EV;edirs;"));
   ASSERT_TRUE(client.wait_for(";smap;@"));
-  ASSERT_TRUE(client.wait_for(";shp;120 120 80 80 90 90;ehp;"));
+  ASSERT_TRUE(client.wait_for(";shp;120 120 250 250 90 90;ehp;"));
 
   ASSERT_TRUE(client.send_line("north"));
   ASSERT_TRUE(client.wait_for("North Gate"));
@@ -427,7 +427,16 @@ TEST_F(demo_server_test, logs_in_and_walks_north) {
   ASSERT_TRUE(client.wait_for(";sareaname;Quenmar Town;eareaname;"));
   ASSERT_TRUE(client.wait_for(";sskystate;110 11 "));
   // One step costs one movement point.
-  ASSERT_TRUE(client.wait_for(";shp;120 120 80 80 89 90;ehp;"));
+  ASSERT_TRUE(client.wait_for(";shp;120 120 250 250 89 90;ehp;"));
+
+  // The clock jumps to dusk and to dawn; the sky record follows at once.
+  ASSERT_TRUE(client.send_line("time dusk"));
+  ASSERT_TRUE(client.wait_for(" 1110 6:30 pm;eskystate;"));
+  ASSERT_TRUE(client.send_line("time"));
+  ASSERT_TRUE(client.wait_for(" 330 5:30 am;eskystate;"));
+  // The group shows a short row of each kind.
+  ASSERT_TRUE(client.send_line("group"));
+  ASSERT_TRUE(client.wait_for(".Scout the hawk.\n30 40 0 0 55 60 -Tibbs the cat;egroup;"));
 
   ASSERT_TRUE(client.send_line("quit"));
   ASSERT_TRUE(client.wait_for("Goodbye, Tester."));

@@ -120,7 +120,11 @@ std::vector<trel_demo_session *> trel_demo_server::players() {
 
 int trel_demo_server::game_minute() const {
   long long elapsed_s = (now_ms() - started_at) / 1000;
-  return static_cast<int>((first_game_minute + elapsed_s) % 1440);
+  return static_cast<int>((((first_game_minute + elapsed_s + minute_offset) % 1440) + 1440) % 1440);
+}
+
+void trel_demo_server::set_game_minute(int minute) {
+  minute_offset += ((minute - game_minute()) % 1440 + 1440) % 1440;
 }
 
 int trel_demo_server::run() {

@@ -35,6 +35,7 @@ public:
   const trel_demo_world &world() const override { return game_world; }
   std::vector<trel_demo_session *> players() override;
   int game_minute() const override;
+  void set_game_minute(int minute) override;
 
 private:
   struct client {
@@ -61,6 +62,8 @@ private:
   std::vector<std::unique_ptr<client>> clients;
   int wake_pipe[2] = {-1, -1};
   long long started_at = 0;
+  // Minutes the "time" command moved the game clock on.
+  long long minute_offset = 0;
   int next_client_number = 1;
   FILE *log_file = nullptr;
 };

@@ -311,6 +311,7 @@ void trel_demo_session::send_group() {
     snprintf(text, sizeof text,
              "%d %d %d %d %d %d %s\n"
              "95 110 140 150 70 90 Mira the bard\n"
+             "40 50 0 0 80 90 .Scout the hawk.\n"
              "30 40 0 0 55 60 -Tibbs the cat",
              hp, max_hp, mana, max_mana, move, max_move, player_name.c_str());
     data = text;

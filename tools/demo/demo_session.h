@@ -21,6 +21,8 @@ public:
   virtual std::vector<trel_demo_session *> players() = 0;
   // The minute of the game day (0 to 1439).
   virtual int game_minute() const = 0;
+  // Moves the game clock so that it reads minute now (the "time" command).
+  virtual void set_game_minute(int /*minute*/) {}
 };
 
 class trel_demo_session {
@@ -106,6 +108,7 @@ private:
   void do_group();
   void do_flash(const std::string &target);
   void do_version();
+  void do_time(const std::string &args);
   std::string score_text() const;
 
   // Combat (demo_commands.cpp).
@@ -134,7 +137,8 @@ private:
   int room_index = 0;
 
   int hp = 120, max_hp = 120;
-  int mana = 80, max_mana = 80;
+  // Above 200, so the mana bar shows its tick marks at 100 and 200.
+  int mana = 250, max_mana = 250;
   int move = 90, max_move = 90;
   int level = 1;
   int experience = 0; // tenths of a percent of the way to the next level
