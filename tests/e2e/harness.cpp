@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <signal.h>
@@ -238,6 +239,11 @@ static bool colour_near(unsigned long pixel, unsigned long rgb) {
 }
 
 long x_display::count_pixels(unsigned long window, unsigned long rgb) {
+  return count_in(window, rgb, 0, 0, -1, -1);
+}
+
+long x_display::count_in(unsigned long window, unsigned long rgb, int x0, int y0, int width,
+                         int height) {
   XWindowAttributes attributes;
   if (!display || !XGetWindowAttributes(display, window, &attributes))
     return -1;
@@ -245,13 +251,47 @@ long x_display::count_pixels(unsigned long window, unsigned long rgb) {
                             ZPixmap);
   if (!image)
     return -1;
+  int x1 = width < 0 ? attributes.width : std::min(attributes.width, x0 + width);
+  int y1 = height < 0 ? attributes.height : std::min(attributes.height, y0 + height);
   long count = 0;
-  for (int y = 0; y < attributes.height; y++)
-    for (int x = 0; x < attributes.width; x++)
+  for (int y = std::max(0, y0); y < y1; y++)
+    for (int x = std::max(0, x0); x < x1; x++)
       if (colour_near(XGetPixel(image, x, y), rgb))
         count++;
   XDestroyImage(image);
   return count;
+}
+
+std::vector<int> x_display::rows_with(unsigned long window, unsigned long rgb) {
+  XWindowAttributes attributes;
+  if (!display || !XGetWindowAttributes(display, window, &attributes))
+    return {-1};
+  XImage *image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
+                            ZPixmap);
+  if (!image)
+    return {-1};
+  std::vector<int> rows;
+  for (int y = 0; y < attributes.height; y++)
+    for (int x = 0; x < attributes.width; x++)
+      if (colour_near(XGetPixel(image, x, y), rgb)) {
+        rows.push_back(y);
+        break;
+      }
+  XDestroyImage(image);
+  return rows;
+}
+
+unsigned long x_display::pixel(unsigned long window, int x, int y) {
+  XWindowAttributes attributes;
+  if (!display || !XGetWindowAttributes(display, window, &attributes) || x < 0 || y < 0 ||
+      x >= attributes.width || y >= attributes.height)
+    return ~0ul;
+  XImage *image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image)
+    return ~0ul;
+  unsigned long value = XGetPixel(image, 0, 0) & 0xffffff;
+  XDestroyImage(image);
+  return value;
 }
 
 void x_display::save_screenshot(const std::string &path) {

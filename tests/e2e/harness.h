@@ -64,6 +64,13 @@ public:
   // edges blend it with the black background; -1 when
   // the window cannot be read.
   long count_pixels(unsigned long window, unsigned long rgb);
+  // The same within a rectangle of the window (a negative size: to its edge).
+  long count_in(unsigned long window, unsigned long rgb, int x, int y, int width, int height);
+  // The rows of the window that hold the colour, top to bottom; {-1} when the
+  // window cannot be read.
+  std::vector<int> rows_with(unsigned long window, unsigned long rgb);
+  // One pixel as 0xRRGGBB; ~0 when it cannot be read.
+  unsigned long pixel(unsigned long window, int x, int y);
   // Saves the whole screen as a PNG (for looking at a failure).
   static void save_screenshot(const std::string &path);
 
