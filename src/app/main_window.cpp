@@ -4,10 +4,12 @@
 
 #include "config/config_store.h"
 #include "app/command_line.h"
+#include "audio/audio_controller.h"
 #include "app/shared_fonts.h"
 #include "config/status_record.h"
 #include "input/input_window.h"
 #include "input/line_edit.h"
+#include "support/config_dir.h"
 #include "support/debug_log.h"
 #include "text/ansi_display.h"
 #include "widgets/button_theme.h"
@@ -31,6 +33,8 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   input_pane = new trel_input_window(this, "main input window", *this, main_font);
   main_text = new trel_main_window(this);
   session->output().set_main(main_text);
+  audio = std::make_unique<trel_audio_controller>(sound_pack_directory());
+  add_module(audio.get());
   main_text->transfer_focus = [this] { return transfer_focus_main(main_text); };
   site_font = std::make_unique<trel_font>(9, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL,
                                           wxFONTWEIGHT_NORMAL, true);
@@ -75,8 +79,19 @@ trel_mw::~trel_mw() {
   main_window = nullptr;
 }
 
+// The sound pack lives in the configuration directory.
+std::string trel_mw::sound_pack_directory() {
+  const char *directory = trel_client_get_config_directory();
+  return std::string(directory ? directory : ".") + "/soundpack";
+}
+
 void trel_mw::delayed_initialization() {
-  // The audio output opens here once it exists.
+  // Without a usable sound device the client runs silently: the controller
+  // says so in the debug log, and the setting stays as the player chose it,
+  // so that sound comes back with the device.
+  if (trel_config().GetSystemAudio() && !audio->start(true) && debug_level >= 2)
+    trel_client_debug_printf(
+        "Warning in trel_mw::delayed_initialization() - unable to open audio path.\n");
 }
 
 void trel_mw::OnTimer(wxTimerEvent &) {
@@ -99,6 +114,7 @@ void trel_mw::socket_handler() { session->socket_handler(); }
 
 void trel_mw::animation_tick(int milliseconds) {
   trel_embedded_window::animation_tick(milliseconds);
+  audio->reap();
 }
 
 bool trel_mw::logged_in() { return session->state() == trel_session::logged_in; }
@@ -153,6 +169,7 @@ bool trel_mw::transfer_focus_main(wxWindow *window) {
 }
 
 void trel_mw::orderly_exit() {
+  audio->stop();
   save_settings();
   destroying = true;
   // Destroying the window stops its timer, so the tick that would end a

@@ -17,11 +17,13 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class trel_main_window;
 class trel_input_window;
 class trel_font;
+class trel_audio_controller;
 
 class trel_mw : public trel_frame,
                 public trel_tick_target,
@@ -137,6 +139,8 @@ private:
   // Records popup geometry and saves the system configuration.
   void save_settings();
   void delayed_initialization();
+  // The configuration directory + "/soundpack".
+  static std::string sound_pack_directory();
   // Adds a feature controller: it registers its receivers and hears of the
   // session's moments from then on.
   void add_module(trel_panel_module *module);
@@ -149,6 +153,7 @@ private:
   // The feature controllers, in the order they were added (not owned here:
   // each is held by its own member below as it arrives).
   std::vector<trel_panel_module *> modules;
+  std::unique_ptr<trel_audio_controller> audio;
   wxTimer main_timer;
   wxTimer ping_timer;
   wxTimer save_timer;

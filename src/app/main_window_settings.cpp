@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/shared_fonts.h"
+#include "audio/audio_controller.h"
 #include "config/config_store.h"
 #include "input/input_window.h"
 #include "input/line_edit.h"
@@ -118,6 +119,6 @@ void trel_mw::apply_theme_change(int force_background) {
   Refresh(false);
 }
 
-// The audio output joins with the audio controller.
-void trel_mw::stop_audio() {}
-int trel_mw::start_audio() { return 1; }
+// The system-audio setting switches the audio controller's output.
+void trel_mw::stop_audio() { audio->stop(); }
+int trel_mw::start_audio() { return audio->start(true); }
