@@ -278,19 +278,18 @@ void trel_ansi_display::on_scroll(wxScrollEvent &event) {
   int thumb = event.GetPosition();
   int last = text->store().get_current_line();
   int visible = get_visible_line_count();
-  if (last > visible) {
-    int bottom = thumb + visible;
+  int bottom = thumb + visible;
+  if (last > visible && bottom < last) {
     set_bottom_line(bottom);
-    if (bottom < last) {
-      if (follow) {
-        set_lock(true);
-        repaint_all();
-      }
-    } else {
-      ensure_following();
+    if (follow) {
+      set_lock(true);
+      repaint_all();
     }
   } else {
+    // At or past the end (a drag the toolkit did not clamp yet): the view
+    // follows the newest line, never a place below it.
     ensure_following();
+    scroll_to_end();
   }
   // The drag moved the toolkit's bar itself, so what it was last given says
   // nothing about what it shows now: give it the current position again.

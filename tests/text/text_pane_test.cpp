@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/scrolbar.h>
 
 #include <memory>
 #include <string>
@@ -177,6 +178,41 @@ TEST_F(TextPaneTest, DebugFillWritesItsSummaryLastAndKeepsTheColourState) {
   std::string summary(line.text, line.length);
   EXPECT_NE(summary.find(" characters written ("), std::string::npos) << summary;
   EXPECT_EQ(pane->interpreter().render_list().run_count(), 0) << "the fill bypasses the render list";
+}
+
+} // namespace
+
+namespace {
+
+wxScrollBar *scroll_bar_of(wxWindow *pane) {
+  for (wxWindow *child : pane->GetChildren())
+    if (auto *bar = dynamic_cast<wxScrollBar *>(child))
+      return bar;
+  return nullptr;
+}
+
+TEST_F(TextPaneTest, ThumbDragLeavesTheBarAtTheViewShown) {
+  std::string lines;
+  for (int i = 0; i < 300; i++)
+    lines += "line " + std::to_string(i) + "\n";
+  server(lines);
+  wxScrollBar *bar = scroll_bar_of(pane);
+  ASSERT_NE(bar, nullptr);
+  const int visible = pane->get_visible_line_count();
+  // Drags to the top and past the end: the view is clamped, and the bar
+  // must show where the view really is, not where the drag left it.
+  for (int thumb : {0, 120, 5000}) {
+    bar->SetThumbPosition(thumb);
+    wxScrollEvent drag(wxEVT_SCROLL_THUMBTRACK, bar->GetId(), thumb, wxVERTICAL);
+    drag.SetEventObject(bar);
+    bar->GetEventHandler()->ProcessEvent(drag);
+    EXPECT_EQ(bar->GetThumbPosition(), store().get_bottom_line() - visible) << "thumb " << thumb;
+    // Back to the end by a key (as typing does): the bar goes with the view.
+    pane->ensure_following();
+    EXPECT_EQ(bar->GetThumbPosition(), store().get_bottom_line() - visible)
+        << "following again after thumb " << thumb;
+  }
+  EXPECT_TRUE(pane->is_following());
 }
 
 } // namespace
