@@ -2,6 +2,8 @@
 // tick's work.
 #include "app/main_window.h"
 
+#include "automap/automap_controller.h"
+
 #include "config/config_store.h"
 #include "app/command_line.h"
 #include "audio/audio_controller.h"
@@ -33,6 +35,15 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   input_pane = new trel_input_window(this, "main input window", *this, main_font);
   main_text = new trel_main_window(this);
   session->output().set_main(main_text);
+  automap = std::make_unique<trel_automap_controller>(this, session.get());
+  add_module(automap.get());
+  automap->set_fonts(main_font, label_font);
+  automap->set_transfer_focus([this] { return transfer_focus_main(automap->pane()); });
+  automap->set_close_request([this] {
+    trel_config().set_automap_display(0);
+    check_menu_item(trel_menu_check::automap, 0);
+    relayout();
+  });
   audio = std::make_unique<trel_audio_controller>(sound_pack_directory());
   add_module(audio.get());
   main_text->transfer_focus = [this] { return transfer_focus_main(main_text); };

@@ -23,6 +23,7 @@
 class trel_main_window;
 class trel_input_window;
 class trel_font;
+class trel_automap_controller;
 class trel_audio_controller;
 
 class trel_mw : public trel_frame,
@@ -101,7 +102,7 @@ public:
   void toggle_setting(trel_setting id) override;
   void step_setting(trel_setting id, int delta) override;
   void step_font_size(int delta) override;
-  void step_automap_size(int) override {}
+  void step_automap_size(int delta) override;
   void toggle_popup_window(int) override {}
 
   // trel_config_observer
@@ -153,6 +154,7 @@ private:
   // The feature controllers, in the order they were added (not owned here:
   // each is held by its own member below as it arrives).
   std::vector<trel_panel_module *> modules;
+  std::unique_ptr<trel_automap_controller> automap;
   std::unique_ptr<trel_audio_controller> audio;
   wxTimer main_timer;
   wxTimer ping_timer;

@@ -5,6 +5,7 @@
 #include "app/builtin_images.h"
 #include "app/main_window.h"
 #include "app/shared_fonts.h"
+#include "automap/automap_controller.h"
 #include "input/input_window.h"
 #include "support/debug_log.h"
 #include "text/ansi_display.h"
@@ -40,7 +41,11 @@ trel_layout_input trel_mw::layout_input(int width, int height) const {
   // The automap has no pane yet, so it takes no room; every other pane's
   // place is kept free by its setting, so the layout does not move when the
   // pane arrives.
-  in.automap_display = 0;
+  in.automap_display = c.get_automap_display();
+  if (automap) {
+    in.automap_width = automap->preferred_width();
+    in.automap_height = automap->preferred_height();
+  }
   in.automap_docked = c.get_automap_docked();
   in.group_status_display = c.get_group_status_display();
   in.direction_button_enable = c.get_direction_button_enable();
@@ -70,6 +75,9 @@ void trel_mw::relayout() {
   trel_layout_result placed = trel_layout_place(layout_input(width, height));
   apply_place(input_pane, placed.input);
   apply_place(main_text, placed.main_pane);
+  if (automap)
+    automap->apply_placement(placed.automap, placed.automap_frame,
+                             &main_text->text_window());
   main_text->ensure_following();
 }
 

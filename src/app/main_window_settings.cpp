@@ -2,6 +2,7 @@
 // asks of the window. Pane visibility follows from the placement, so most
 // hooks re-lay out; fonts, the palette and the scroll bar are applied here.
 #include "app/main_window.h"
+#include "automap/automap_controller.h"
 
 #include "app/shared_fonts.h"
 #include "audio/audio_controller.h"
@@ -98,6 +99,12 @@ void trel_mw::set_status_display_bars(int, int, int) {
 }
 void trel_mw::hide_group_display() { relayout(); }
 void trel_mw::enable_channel_window(int) { relayout(); }
+void trel_mw::step_automap_size(int delta) {
+  automap->step_automap_size(delta);
+  relayout();
+  Refresh(false);
+}
+
 void trel_mw::set_automap_size(int) {
   for (trel_panel_module *module : modules)
     module->apply_settings();

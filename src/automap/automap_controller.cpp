@@ -172,8 +172,15 @@ void trel_automap_controller::apply_placement(const trel_pane_place &automap,
   }
   if (host && display->GetParent() != host)
     display->Reparent(host);
-  if (automap.host == TREL_HOST_MAIN_WINDOW || automap.host == TREL_HOST_AUTOMAP_FRAME)
+  if (automap.host == TREL_HOST_MAIN_WINDOW || automap.host == TREL_HOST_AUTOMAP_FRAME) {
     display->set_geometry(automap.rect.x, automap.rect.y, preferred_width(), preferred_height());
+  } else if (automap.host == TREL_HOST_MAIN_PANE) {
+    // Inside the main pane's text area: its top right corner, clear of the
+    // edge by the margin the group display below it keeps too.
+    const int margin = 10;
+    const int x = std::max(0, host->GetClientSize().GetWidth() - preferred_width() - margin);
+    display->set_geometry(x, margin, preferred_width(), preferred_height());
+  }
   display->Show(host != nullptr);
 
   if (automap_frame.shown()) {
