@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -126,6 +130,31 @@ TEST(MainLoop, SecondShutdownRequestRestartsTheCountdown) {
   run_ticks(loop, target, 12);
   EXPECT_EQ(target.orderly_tick - second_request_at, 9);
   EXPECT_EQ(target.forced_tick - second_request_at, 10);
+}
+
+TEST(MainLoop, WatchdogEndsAProcessWhoseTeardownHangs) {
+  // The window (and its timer) is gone after the orderly exit; a process
+  // that still runs must end anyway, with status 0.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    trel_arm_exit_watchdog(50);
+    sleep(30); // a teardown that never finishes
+    _exit(7);
+  }
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    usleep(10000);
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the watchdog did not end the process";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
