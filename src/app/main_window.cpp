@@ -1,6 +1,8 @@
 // Construction of the main frame, its timers, its close handling and the
 // tick's work.
 #include "app/main_window.h"
+#include "app/builtin_images.h"
+#include "status/status_controller.h"
 
 #include "automap/automap_controller.h"
 
@@ -35,6 +37,12 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   input_pane = new trel_input_window(this, "main input window", *this, main_font);
   main_text = new trel_main_window(this);
   session->output().set_main(main_text);
+  status = std::make_unique<trel_status_controller>(this, label_font, lock_icon_image,
+                                                    status_icon_images);
+  add_module(status.get());
+  status->set_unlock_handler([this] { main_text->ensure_following(); });
+  status->set_relayout_handler([this] { relayout(); });
+  main_text->on_lock_changed = [this] { status->set_main_locked(!main_text->is_following()); };
   automap = std::make_unique<trel_automap_controller>(this, session.get());
   add_module(automap.get());
   automap->set_fonts(main_font, label_font);

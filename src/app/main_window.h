@@ -23,6 +23,7 @@
 class trel_main_window;
 class trel_input_window;
 class trel_font;
+class trel_status_controller;
 class trel_automap_controller;
 class trel_audio_controller;
 
@@ -154,6 +155,7 @@ private:
   // The feature controllers, in the order they were added (not owned here:
   // each is held by its own member below as it arrives).
   std::vector<trel_panel_module *> modules;
+  std::unique_ptr<trel_status_controller> status;
   std::unique_ptr<trel_automap_controller> automap;
   std::unique_ptr<trel_audio_controller> audio;
   wxTimer main_timer;

@@ -4,6 +4,7 @@
 #include "app/background_themes.h"
 #include "app/builtin_images.h"
 #include "app/main_window.h"
+#include "status/status_controller.h"
 #include "app/shared_fonts.h"
 #include "automap/automap_controller.h"
 #include "input/input_window.h"
@@ -48,6 +49,7 @@ trel_layout_input trel_mw::layout_input(int width, int height) const {
   }
   in.automap_docked = c.get_automap_docked();
   in.group_status_display = c.get_group_status_display();
+  in.group_display_height = status ? status->group_display_height() : 1;
   in.direction_button_enable = c.get_direction_button_enable();
   in.hint_button_enable = c.get_hint_button_enable();
   in.fkey_button_display = c.get_fkey_button_display();
@@ -75,6 +77,19 @@ void trel_mw::relayout() {
   trel_layout_result placed = trel_layout_place(layout_input(width, height));
   apply_place(input_pane, placed.input);
   apply_place(main_text, placed.main_pane);
+  if (status) {
+    status->place(placed);
+    if (placed.group_display.host == TREL_HOST_MAIN_PANE && placed.main_pane.shown()) {
+      // Embedded in the main pane: a fifth of its width, 10 pixels in from
+      // its top right corner.
+      const trel_rect &m = placed.main_pane.rect;
+      trel_group_display *group = status->group_display();
+      group->set_geometry(m.x + m.width - m.width / 5 - 10, m.y + 10, m.width / 5,
+                          status->group_display_height());
+      group->Show(status->group_has_members());
+      group->Raise();
+    }
+  }
   if (automap)
     automap->apply_placement(placed.automap, placed.automap_frame,
                              &main_text->text_window());

@@ -2,6 +2,7 @@
 // pane, the input line's services, and the session's moments forwarded to
 // the feature controllers.
 #include "app/main_window.h"
+#include "status/status_controller.h"
 
 #include "config/config_store.h"
 #include "input/input_window.h"
@@ -66,6 +67,7 @@ void trel_mw::character_logged_in(const char *name) {
     trel_config().use_character_config(name);
   for (trel_panel_module *module : modules)
     module->apply_settings();
+  status->character_logged_in();
   relayout();
   Refresh(false);
 }

@@ -6,7 +6,8 @@
 
 trel_status_controller::trel_status_controller(
     wxWindow *parent, const trel_glyph_table *label_font, const trel_bitmap *lock_icon,
-    const trel_bitmap *const icons[TREL_STATUS_ICON_COUNT]) {
+    const trel_bitmap *const icons[TREL_STATUS_ICON_COUNT])
+    : label_font(label_font) {
   bar = new trel_status_bar(parent, label_font, lock_icon, icons);
   bars = new trel_status_display(parent, label_font);
   group = new trel_group_display(parent, label_font);
@@ -27,6 +28,7 @@ void trel_status_controller::register_receivers(trel_record_router &new_router) 
 }
 
 void trel_status_controller::connection_ended() {
+  live = false;
   bar->reset_status_bar(trel_config().get_sky_bar() != 0);
   bars->reset_status();
   bars->request_repaint();
@@ -36,15 +38,26 @@ void trel_status_controller::connection_ended() {
     relayout();
 }
 
+void trel_status_controller::character_logged_in() {
+  live = true;
+  apply_settings();
+}
+
 void trel_status_controller::apply_settings() {
   const trel_config_store &c = trel_config();
+  // The label font may have been re-rendered at a new size.
+  bar->set_label_font(label_font);
+  bars->set_label_font(label_font);
+  group->update_fonts(label_font);
   current_layout = c.get_current_layout();
   group_setting = c.get_group_status_display();
   group->set_mode(group->model().mode(), group_setting, c.get_group_status_inverted_bars());
   bar->show_sky(c.get_sky_bar() != 0);
-  bar->Show(c.get_status_bar() != 0);
   set_status_display_bars(c.get_hpbar_enable(), c.get_exp_display(), c.get_enemy_hpbar_enable(),
                           bars->frame_flags());
+  if (!live)
+    return;
+  bar->Show(c.get_status_bar() != 0);
   bars->Show(c.get_hpbar_enable() || c.get_exp_display());
   if (!group_setting)
     group->Show(false);
@@ -106,10 +119,11 @@ void trel_status_controller::set_group(const char *data) {
     relayout();
 }
 
-void trel_status_controller::place_pane(trel_embedded_window *pane, const trel_pane_place &place) {
+void trel_status_controller::place_pane(trel_embedded_window *pane, const trel_pane_place &place,
+                                        bool may_show) {
   if (place.host == TREL_HOST_MAIN_WINDOW) {
     pane->set_geometry(place.rect.x, place.rect.y, place.rect.width, place.rect.height);
-    pane->Show(true);
+    pane->Show(may_show);
   } else if (place.host == TREL_HOST_HIDDEN) {
     pane->Show(false);
   }
@@ -122,16 +136,13 @@ void trel_status_controller::place(const trel_layout_result &placed) {
                           placed.status_bars_layout);
   group->set_mode(placed.group_display_mode, group_setting,
                   trel_config().get_group_status_inverted_bars());
-  place_pane(bar, placed.status_bar);
-  place_pane(bars, placed.status_bars);
-  if (placed.group_display.host == TREL_HOST_MAIN_WINDOW && !group_has_members()) {
-    // An empty group is never shown; its place stays reserved.
-    group->set_geometry(placed.group_display.rect.x, placed.group_display.rect.y,
-                        placed.group_display.rect.width, placed.group_display.rect.height);
-    group->Show(false);
-  } else {
-    place_pane(group, placed.group_display);
-  }
+  // Before a login and after a lost connection the places stay reserved
+  // but the panes stay hidden.
+  bar->show_sky(trel_config().get_sky_bar() != 0);
+  place_pane(bar, placed.status_bar, live);
+  place_pane(bars, placed.status_bars, live);
+  // An empty group is never shown.
+  place_pane(group, placed.group_display, group_has_members());
 }
 
 void trel_status_controller::set_status_display_bars(int hpbar_enable, int exp_display,
@@ -158,6 +169,7 @@ void trel_status_controller::add_ping_time(int milliseconds) {
 }
 
 void trel_status_controller::set_label_font(const trel_glyph_table *font) {
+  label_font = font;
   bar->set_label_font(font);
   bars->set_label_font(font);
   group->update_fonts(font);

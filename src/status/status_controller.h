@@ -65,6 +65,9 @@ public:
   // Called when a record changed the size the group display asks for, so
   // that the main window lays out again.
   void set_relayout_handler(std::function<void()> handler) { relayout = std::move(handler); }
+  // A character logged in: the status bar and the bars pane show from now
+  // on (as far as the settings ask) until the connection ends.
+  void character_logged_in();
   // The "//icons" command: the same as an "icons" record with text.
   void icons_command(const char *text);
   // A measured ping in milliseconds.
@@ -80,13 +83,16 @@ public:
 
 private:
   void set_group(const char *data);
-  void place_pane(trel_embedded_window *pane, const trel_pane_place &place);
+  void place_pane(trel_embedded_window *pane, const trel_pane_place &place, bool may_show);
 
   trel_status_bar *bar;
   trel_status_display *bars;
   trel_group_display *group;
   trel_record_router *router = nullptr;
   std::function<void()> relayout;
+  // Between a login and the end of the connection.
+  bool live = false;
+  const trel_glyph_table *label_font;
   int current_layout = 0;
   int group_setting = 0;
 };

@@ -51,7 +51,7 @@ protected:
         &icon_images[0], &icon_images[1], &icon_images[2], &icon_images[3], &icon_images[4]};
     status = std::make_unique<trel_status_controller>(frame, font.get(), &lock, icons);
     status->register_receivers(router);
-    status->apply_settings();
+    status->character_logged_in();
 
     trel_layout_result placed;
     placed.layout = 1;
@@ -212,9 +212,21 @@ TEST_F(StatusPanes, ConnectionEndResetsEveryPanel) {
   EXPECT_FALSE(status->group_display()->IsShown());
   EXPECT_FALSE(status->group_has_members());
 
+  // Until the next login the places stay reserved but the panes hidden.
+  trel_layout_result placed;
+  placed.status_bar = {TREL_HOST_MAIN_WINDOW, {0, 560, 700, 21}};
+  placed.status_bars = {TREL_HOST_MAIN_WINDOW, {0, 500, 700, 42}};
+  status->place(placed);
+  EXPECT_FALSE(status->status_bar()->IsShown());
+  EXPECT_FALSE(status->status_bars()->IsShown());
   status->apply_settings();
+  EXPECT_FALSE(status->status_bar()->IsShown()) << "a settings change is no login";
+
+  status->character_logged_in();
   EXPECT_TRUE(status->status_bar()->IsShown()) << "login shows what the settings ask for";
   EXPECT_TRUE(status->status_bars()->IsShown());
+  status->place(placed);
+  EXPECT_TRUE(status->status_bar()->IsShown());
 }
 
 } // namespace
