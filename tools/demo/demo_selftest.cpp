@@ -328,13 +328,13 @@ TEST(demo_world, dirs_record_codes_each_rooms_exits) {
   const expected cases[] = {
       {"Town Square", "on EV"},       // north, east, south, northwest = 149
       {"North Gate", "on AR"},        // north, south = 17
-      {"Forest Path", "on BQ"},       // south, southwest = 48
+      {"Forest Path", "on BR"},       // north, south, southwest = 49
       {"Herb Garden", "on AK"},       // northeast, southeast = 10
       {"The Rusty Tankard", "on KA"}, // west, up = 320
       {"Tavern Loft", "on QA"},       // down = 512
       {"Riverbank", "on AB"},         // north = 1
   };
-  ASSERT_EQ(world.room_count(), 7);
+  ASSERT_GE(world.room_count(), 7);
   for (const expected &e : cases) {
     int found = -1;
     for (int i = 0; i < world.room_count(); i++)
@@ -361,7 +361,7 @@ TEST(demo_world, map_records_have_the_sections_the_client_reads) {
     EXPECT_EQ(lines[58], "");
     // The player's room stands in the middle of section 3 with its id.
     const std::string &middle = lines[47 + 5];
-    EXPECT_EQ(middle[5 * 4 + 2] - 64, room + 1);
+    EXPECT_EQ(middle[5 * 4 + 2] - 64, room % 63 + 1);
     EXPECT_EQ(middle[5 * 4] - 64, world.room(room).terrain);
   }
   EXPECT_EQ(world.map_record_data(1, '@', 'B').back(), 'B');

@@ -1,6 +1,8 @@
 // The demo's rooms, exits, automap records and sky records.
 #include "demo_world.h"
 
+#include "demo_outdoor.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -147,6 +149,8 @@ trel_demo_world::trel_demo_world() {
   garden.sky_flags = "110";
   add_exit(garden, trel_demo_southeast, 0);
   add_exit(garden, trel_demo_northeast, 3);
+
+  trel_demo_add_outdoor_area(rooms, 3);
 }
 
 int trel_demo_world::room_at(int x, int y, int z) const {
@@ -220,9 +224,9 @@ std::string trel_demo_world::map_record_data(int index, char move, char transiti
     for (int k = 0; k <= map_rooms; k++) {
       for (int c = 0; c <= map_rooms; c++) {
         int x = left + c, y = top + k;
-        bool open = half == 0 ? diagonal_between(x - 1, y - 1, z, trel_demo_southeast)
-                              : diagonal_between(x, y - 1, z, trel_demo_southwest);
-        data += map_byte(open ? corner_open : corner_none);
+        data += map_byte(half == 0
+                             ? trel_demo_diagonal_kind(*this, x - 1, y - 1, z, trel_demo_southeast)
+                             : trel_demo_diagonal_kind(*this, x, y - 1, z, trel_demo_southwest));
       }
       data += '\n';
     }
@@ -236,7 +240,7 @@ std::string trel_demo_world::map_record_data(int index, char move, char transiti
       }
       data += map_byte(room(found).terrain);
       data += map_byte(room(found).flags);
-      data += map_byte(found + 1); // non-zero exactly when the room exists
+      data += map_byte(found % 63 + 1); // non-zero exactly when the room exists
       data += map_byte(0);
     }
     data += '\n';
