@@ -1,10 +1,11 @@
 // The text store's paint: bottom line at the bottom, older lines above.
 #include "text/text_painter.h"
 
+#include "text/text_selection.h"
 #include "widgets/bitmap.h"
 
 int trel_paint_text_lines(trel_bitmap &target, const trel_textctrl_store &store,
-                          const trel_glyph_table &font) {
+                          const trel_glyph_table &font, const trel_text_selection *selection) {
   const trel_text_colour &bg = store.get_background();
   target.Clear(trel_colour{bg.r, bg.g, bg.b});
   const int line_height = store.get_line_height();
@@ -20,13 +21,23 @@ int trel_paint_text_lines(trel_bitmap &target, const trel_textctrl_store &store,
     if (y <= -line_height)
       return;
     int x = 1;
+    int from = 0, to = 0, offset = 0;
+    if (selection) {
+      trel_text_line line;
+      if (!reader.get_line(index, &line) ||
+          !selection->selected_range(index, line.length, &from, &to))
+        from = to = 0;
+    }
+    const trel_colour grey{TREL_SELECTION_GREY, TREL_SELECTION_GREY, TREL_SELECTION_GREY};
     trel_text_run run;
     while (x < width && runs.next(&run)) {
       const trel_colour colour{run.colour.r, run.colour.g, run.colour.b};
-      for (int i = 0; i < run.length && x < width; i++) {
+      for (int i = 0; i < run.length && x < width; i++, offset++) {
         const trel_bitmap *glyph = font.glyph(static_cast<unsigned char>(run.text[i]));
         if (!glyph)
           continue;
+        if (offset >= from && offset < to)
+          target.DrawFilledRectangle(x, y, x + glyph->width() - 1, y + line_height - 1, grey);
         target.DrawTextGlyphTransparent(*glyph, x, y, colour);
         x += glyph->width();
       }
