@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils fonts-dejavu-core
   vorbis-tools sox clang libclang-rt-14-dev libx11-dev openssl
+  desktop-file-utils appstream man-db dpkg-dev file
 )
 
 missing=()

@@ -101,3 +101,28 @@ const std::vector<const char *> &trel_keyboard_help_lines() {
   };
   return lines;
 }
+
+const std::vector<const char *> &trel_command_help_lines() {
+  static const std::vector<const char *> lines = {
+      "\n",
+      "\nZolvent Control Commands -------------------------------",
+      "\n//commands               - this help screen",
+      "\n//help                   - show keyboard shortcuts",
+      "\n//version                - show client/server versions",
+      "\n//break                  - send TTY *break*",
+      "\n//history                - show recent client history",
+      "\n//ping                   - check/update ping time",
+      "\n//debug                  - display/change debug level",
+      "\n//debugfile              - change name of debug file",
+      "\n//cclear                 - quick clear of channel windows",
+      "\n//clear                  - quick clear of all backscroll",
+      "\n//quit                   - quick program exit",
+      "\n//disconnect             - quick disconnect",
+      "\n",
+      "\nCommands Used While Disconnected -----------------------",
+      "\nconnect <port>           - connect on a specified port",
+      "\nquit                     - quick program exit",
+      "\n",
+  };
+  return lines;
+}

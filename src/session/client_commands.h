@@ -37,3 +37,7 @@ trel_offline_word match_offline_word(const char *line, int *port);
 // The lines of the keyboard help ("//help"), each starting with a line feed;
 // the function-key and history lines that follow them depend on the session.
 const std::vector<const char *> &trel_keyboard_help_lines();
+
+// The lines of the client command list ("//commands"), each starting with a
+// line feed; the manual page is made from these and the keyboard lines.
+const std::vector<const char *> &trel_command_help_lines();

@@ -11,32 +11,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-constexpr const char *HELP_LINES[] = {
-    "\n",
-    "\nZolvent Control Commands -------------------------------",
-    "\n//commands               - this help screen",
-    "\n//help                   - show keyboard shortcuts",
-    "\n//version                - show client/server versions",
-    "\n//break                  - send TTY *break*",
-    "\n//history                - show recent client history",
-    "\n//ping                   - check/update ping time",
-    "\n//debug                  - display/change debug level",
-    "\n//debugfile              - change name of debug file",
-    "\n//cclear                 - quick clear of channel windows",
-    "\n//clear                  - quick clear of all backscroll",
-    "\n//quit                   - quick program exit",
-    "\n//disconnect             - quick disconnect",
-    "\n",
-    "\nCommands Used While Disconnected -----------------------",
-    "\nconnect <port>           - connect on a specified port",
-    "\nquit                     - quick program exit",
-    "\n",
-};
-
-} // namespace
-
 void trel_session::local_echo(const char *line) {
   bool separator = trel_config().get_cmd_separator() != 0 && line[0];
   print_local("\n");
@@ -152,7 +126,7 @@ bool trel_session::run_client_command(const char *line) {
 }
 
 void trel_session::help_screen() {
-  for (const char *text : HELP_LINES)
+  for (const char *text : trel_command_help_lines())
     print_local(text);
   host.message_flush();
 }
