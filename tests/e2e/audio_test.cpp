@@ -23,11 +23,6 @@ protected:
   void place(const std::string &fixture, const std::string &name) {
     ASSERT_TRUE(copy_file_to(audio_fixture(fixture), config_dir() + "/soundpack/" + name + ".ogg"));
   }
-  void close_client() {
-    x.request_close(window);
-    ASSERT_TRUE(client->wait_exit(15000)) << "the client did not end after a close request";
-    EXPECT_EQ(client->exit_status(), 0);
-  }
   // The first flag of the last settings record: system audio as stored.
   char stored_audio_flag() {
     std::string record;
@@ -104,7 +99,7 @@ TEST_F(audio_session_test, SoundRecordPlaysOnlyPackSoundsAndNothingWhenSwitchedO
   for (const std::string &name : watch.opened())
     EXPECT_NE(name, "outside.ogg") << "a sound outside the pack was opened";
   EXPECT_NE(log.added().find("refused sound name '../outside'"), std::string::npos) << log.added();
-  close_client();
+  close_client(true);
 
   std::vector<unsigned char> first_run = capture.snapshot();
   std::vector<wav_stream> streams = split_wav_streams(first_run);
@@ -138,7 +133,7 @@ TEST_F(audio_session_test, SoundRecordPlaysOnlyPackSoundsAndNothingWhenSwitchedO
   EXPECT_EQ(stored_audio_flag(), '0');
   server.send(";ssound;misc/welcome;esound;");
   login_and_sync("Bob");
-  close_client();
+  close_client(true);
   std::vector<unsigned char> all = capture.finish();
   std::vector<unsigned char> second_run(all.begin() + static_cast<long>(first_run.size()),
                                         all.end());
@@ -163,7 +158,7 @@ TEST_F(audio_session_test, WithoutASoundDeviceTheGameGoesOnAndExitsCleanly) {
   // The setting stays as the player chose it, so sound returns with a device.
   EXPECT_EQ(stored_audio_flag(), '1');
   EXPECT_NE(log.added().find("no audio output, sound is off"), std::string::npos) << log.added();
-  close_client();
+  close_client(true);
 }
 
 } // namespace

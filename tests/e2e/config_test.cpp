@@ -9,13 +9,6 @@
 namespace e2e {
 namespace {
 
-// Closes the client the way the window manager does and waits for its exit.
-void close_client(x_display &x, client_process &client, unsigned long window) {
-  x.request_close(window);
-  ASSERT_TRUE(client.wait_exit(15000)) << "the client did not end after a close request";
-  EXPECT_EQ(client.exit_status(), 0);
-}
-
 std::vector<std::string> files_under(const std::string &root) {
   std::vector<std::string> found;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
@@ -40,7 +33,7 @@ TEST_F(game_session_test, LoginSendsOneSettingsRecordAndSavesTheCharacter) {
   EXPECT_EQ(records, 1);
   EXPECT_EQ(record, "zvlstatus 11010111111121101101  1  2  3\n");
 
-  close_client(x, *client, window);
+  close_client(true);
   const std::string config = home.path() + "/.Quenmar/";
   EXPECT_TRUE(std::filesystem::exists(config + "char_configs/Bob.cfg"));
   std::string system = read_file(config + "quenmar.cfg");
@@ -56,7 +49,7 @@ TEST_F(game_session_test, LoginSendsOneSettingsRecordAndSavesTheCharacter) {
   ASSERT_TRUE(wait_until([&] { return (window = x.find_window(client->pid(), "Quenmar")) != 0; },
                          10000));
   EXPECT_EQ(hello.raw, first_hello) << "the uuid is kept in quenmar.cfg";
-  close_client(x, *client, window);
+  close_client(false);
   system = read_file(config + "quenmar.cfg");
   EXPECT_NE(system.find("<curr_config>Bob</curr_config>"), std::string::npos) << system;
 }
@@ -67,7 +60,7 @@ TEST_F(game_session_test, UnsafeLoginNamesWriteNothingOutsideCharConfigs) {
   server.send(";slogin;.hidden;elogin;");
   server.send(";slogin;a/b;elogin;");
   login_and_sync("Carol");
-  close_client(x, *client, window);
+  close_client(true);
   std::vector<std::string> expected = {"/.Quenmar", "/.Quenmar/char_configs",
                                        "/.Quenmar/char_configs/Carol.cfg", "/.Quenmar/quenmar.cfg"};
   EXPECT_EQ(files_under(home.path()), expected);

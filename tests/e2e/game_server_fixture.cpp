@@ -85,4 +85,32 @@ void game_session_test::login_and_sync(const std::string &name) {
 
 void game_session_test::press(const std::string &key) { run_xdotool("key " + key); }
 
+bool game_session_test::answer_question(const std::string &title, const std::string &keys) {
+  unsigned long dialog = 0;
+  if (!wait_until([&] { return (dialog = x.find_window(client->pid(), title)) != 0; }, 10000)) {
+    x_display::save_screenshot("/tmp/no-dialog.png");
+    return false;
+  }
+  // The question has the focus once it is mapped; the keys go to its buttons.
+  // There is no window manager under Xvfb: give the dialog the focus itself.
+  run_xdotool("windowfocus --sync " + std::to_string(dialog));
+  run_xdotool("key " + keys);
+  bool closed = wait_until([&] { return x.find_window(client->pid(), title) == 0; }, 10000);
+  if (!closed)
+    x_display::save_screenshot("/tmp/dialog-open.png");
+  return closed;
+}
+
+} // namespace e2e
+
+namespace e2e {
+
+void game_session_test::close_client(bool logged_in) {
+  x.request_close(window);
+  if (logged_in)
+    ASSERT_TRUE(answer_question("Logoff Warning", "alt+e")) << "no logoff question, or no answer";
+  ASSERT_TRUE(client->wait_exit(15000)) << "the client did not end after a close request";
+  EXPECT_EQ(client->exit_status(), 0);
+}
+
 } // namespace e2e

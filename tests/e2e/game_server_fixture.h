@@ -30,6 +30,13 @@ protected:
   // then the client has processed everything sent before.
   void login_and_sync(const std::string &name = "Bob");
   void press(const std::string &key);
+  // Waits for the client's dialog titled title, presses keys in it and waits
+  // for it to close; false when it never showed or never closed.
+  bool answer_question(const std::string &title, const std::string &keys);
+  // Closes the window as the window manager does and waits for the exit with
+  // status 0; logged_in: the logoff question comes first and "Exit Program"
+  // answers it.
+  void close_client(bool logged_in);
 
   temp_dir certificates;
   temp_dir home;
