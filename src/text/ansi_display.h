@@ -45,6 +45,9 @@ public:
   void clear_text_received() { ansi.clear_text_received(); }
   trel_ansi_interpreter &interpreter() { return ansi; }
   trel_textctrl &text_window() { return *text; }
+  // The selection of the text (the input line's copy key and Escape).
+  int has_selection() const { return text->has_selection(); }
+  void clear_selection() { text->clear_selection(); }
 
   // Scrolling and the scroll lock.
   int get_visible_line_count() override { return text->get_visible_line_count(); }
@@ -85,6 +88,7 @@ public:
   void target_scroll_to_end() override;
   int target_scroll_position() override;
   void target_set_scroll_position(int line) override;
+  void target_colorflash(const char *payload) override { text->parse_colorflash(payload); }
   void size_changed(bool bitmap_replaced) override;
   void paint_to_bitmap(trel_bitmap &target) override;
   bool animation_callback(int elapsed_ms) override;

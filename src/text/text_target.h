@@ -18,4 +18,6 @@ public:
   virtual void target_scroll_to_end() = 0;
   virtual int target_scroll_position() = 0;
   virtual void target_set_scroll_position(int position) = 0;
+  // An "event colorflash" record's flash list for the pane's background.
+  virtual void target_colorflash(const char *payload) { (void)payload; }
 };
