@@ -8,7 +8,9 @@
 
 #include "config/config_store.h"
 #include "app/command_line.h"
+#include "app/menu_bar.h"
 #include "audio/audio_controller.h"
+#include "popups/popup_controller.h"
 #include "app/shared_fonts.h"
 #include "config/status_record.h"
 #include "input/input_window.h"
@@ -37,6 +39,11 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   input_pane = new trel_input_window(this, "main input window", *this, main_font);
   main_text = new trel_main_window(this);
   session->output().set_main(main_text);
+  popups = std::make_unique<trel_popup_controller>(this, *session, session->output(), main_font,
+                                                   label_font);
+  add_module(popups.get());
+  popups->set_pane_flasher(this);
+  popups->set_focus_handler([this](wxWindow *w) { return transfer_focus_main(w); });
   status = std::make_unique<trel_status_controller>(this, label_font, lock_icon_image,
                                                     status_icon_images);
   add_module(status.get());
@@ -60,7 +67,10 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
 
   SetBackgroundColour(wxColour(0, 0, 0));
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  menus = std::make_unique<trel_menu_bar>(this);
   trel_config().set_observer(this);
+  trel_config().sync_menu_checks();
+  menus->check(trel_menu_check::enable_sounds, trel_config().GetSystemAudio());
   // The character chosen at start-up (the last one played) comes with its
   // fonts, palette and panes, exactly as a login brings them.
   trel_config().apply_font();
@@ -72,6 +82,7 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   Bind(wxEVT_TIMER, &trel_mw::OnPingTimer, this, ID_PING_TIMER);
   Bind(wxEVT_TIMER, &trel_mw::OnSaveTimer, this, ID_SAVE_TIMER);
   Bind(wxEVT_CLOSE_WINDOW, &trel_mw::OnClose, this);
+  Bind(wxEVT_MENU, &trel_mw::OnMenu, this);
   Bind(wxEVT_SIZE, &trel_mw::OnResize, this);
   Bind(wxEVT_PAINT, &trel_mw::OnPaint, this);
   Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent &) {});
@@ -122,7 +133,11 @@ void trel_mw::OnPingTimer(wxTimerEvent &) { session->send_ping(); }
 
 void trel_mw::OnSaveTimer(wxTimerEvent &) { save_settings(); }
 
-void trel_mw::save_settings() { trel_config().save_system_config_file(); }
+void trel_mw::save_settings() {
+  if (popups)
+    popups->save_positions();
+  trel_config().save_system_config_file();
+}
 
 void trel_mw::give_input_focus() {
   if (input_pane && wxWindow::FindFocus() != &input_pane->line_edit())
@@ -189,6 +204,8 @@ bool trel_mw::transfer_focus_main(wxWindow *window) {
 
 void trel_mw::orderly_exit() {
   audio->stop();
+  // The popups' places go into the character settings before they close.
+  popups->close_all();
   save_settings();
   destroying = true;
   // Destroying the window stops its timer, so the tick that would end a
@@ -201,9 +218,11 @@ void trel_mw::forced_exit() { std::exit(0); }
 
 void trel_mw::OnClose(wxCloseEvent &event) {
   if (loop.exit_countdown() != 1 && event.CanVeto()) {
-    // Until the exit dialogs exist, a close goes straight to the orderly exit.
+    // The window manager's close asks first when a character is in the game;
+    // a close while the exit already runs changes nothing.
     event.Veto();
-    loop.system_shutdown_handler();
+    if (loop.exit_countdown() == 0)
+      verify_program_exit();
     return;
   }
   save_settings();

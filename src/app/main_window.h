@@ -4,11 +4,13 @@
 // moments to the controllers. Feature logic lives in the controllers.
 #pragma once
 #include "app/background_cache.h"
+#include "app/exit_decision.h"
 #include "app/layout_placement.h"
 #include "app/layout_steps.h"
 #include "app/main_loop.h"
 #include "config/config_observer.h"
 #include "input/input_host.h"
+#include "popups/display_settings.h"
 #include "session/panel_module.h"
 #include "session/session.h"
 #include "widgets/embedded_window.h"
@@ -23,15 +25,18 @@
 class trel_main_window;
 class trel_input_window;
 class trel_font;
+class trel_menu_bar;
 class trel_status_controller;
 class trel_automap_controller;
 class trel_audio_controller;
+class trel_popup_controller;
 
 class trel_mw : public trel_frame,
                 public trel_tick_target,
                 public trel_session_host,
                 public trel_input_host,
-                public trel_config_observer {
+                public trel_config_observer,
+                public trel_pane_flasher {
 public:
   trel_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~trel_mw() override;
@@ -104,7 +109,12 @@ public:
   void step_setting(trel_setting id, int delta) override;
   void step_font_size(int delta) override;
   void step_automap_size(int delta) override;
-  void toggle_popup_window(int) override {}
+  void toggle_popup_window(int number) override;
+
+  // trel_pane_flasher (the server's "flash" display commands)
+  void flash(trel_flash_target target) override;
+  // The popups module (the Popups menu reads and toggles its entries).
+  trel_popup_controller *popup_windows() { return popups.get(); }
 
   // trel_config_observer
   void check_menu_item(trel_menu_check item, int on) override;
@@ -138,6 +148,19 @@ private:
   void OnResize(wxSizeEvent &event);
   void OnPaint(wxPaintEvent &event);
   void OnMouse(wxMouseEvent &event);
+  void OnMenu(wxCommandEvent &event);
+  // A client message of one text in the main pane, shown at once.
+  void client_message(const char *text);
+  // "Basic Commands" and "More Commands".
+  void in_game_help(bool more);
+  void save_logfile();
+  // The questions before quitting or disconnecting, and their answers.
+  void verify_program_exit();
+  void menu_file_save_and_quit();
+  void verify_disconnect();
+  void answer_question(trel_exit_question question, int button);
+  // Opens a web page; false when no browser could be started.
+  bool launch_browser(const char *url);
   // Records popup geometry and saves the system configuration.
   void save_settings();
   void delayed_initialization();
@@ -155,6 +178,8 @@ private:
   // The feature controllers, in the order they were added (not owned here:
   // each is held by its own member below as it arrives).
   std::vector<trel_panel_module *> modules;
+  std::unique_ptr<trel_popup_controller> popups;
+  std::unique_ptr<trel_menu_bar> menus;
   std::unique_ptr<trel_status_controller> status;
   std::unique_ptr<trel_automap_controller> automap;
   std::unique_ptr<trel_audio_controller> audio;

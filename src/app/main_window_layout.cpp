@@ -7,6 +7,7 @@
 #include "status/status_controller.h"
 #include "app/shared_fonts.h"
 #include "automap/automap_controller.h"
+#include "popups/popup_controller.h"
 #include "input/input_window.h"
 #include "support/debug_log.h"
 #include "text/ansi_display.h"
@@ -77,6 +78,11 @@ void trel_mw::relayout() {
   trel_layout_result placed = trel_layout_place(layout_input(width, height));
   apply_place(input_pane, placed.input);
   apply_place(main_text, placed.main_pane);
+  if (popups) {
+    const trel_rect &bar = placed.popup_bar.rect;
+    popups->place_bar(placed.popup_bar.host == TREL_HOST_MAIN_WINDOW, bar.x, bar.y, bar.width,
+                      bar.height);
+  }
   if (status) {
     status->place(placed);
     if (placed.group_display.host == TREL_HOST_MAIN_PANE && placed.main_pane.shown()) {

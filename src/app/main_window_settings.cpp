@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "automap/automap_controller.h"
 
+#include "app/menu_bar.h"
 #include "app/shared_fonts.h"
 #include "audio/audio_controller.h"
 #include "config/config_store.h"
@@ -37,9 +38,17 @@ std::string description_of(const trel_font *font) {
 
 } // namespace
 
-// The menu bar marks its items from these once it exists.
-void trel_mw::check_menu_item(trel_menu_check, int) {}
-void trel_mw::check_menu_choice(trel_menu_choice, int) {}
+void trel_mw::check_menu_item(trel_menu_check item, int on) {
+  if (menus)
+    menus->check(item, on);
+  if (item == trel_menu_check::automap && menus)
+    menus->update_map_size_items(on != 0);
+}
+
+void trel_mw::check_menu_choice(trel_menu_choice group, int value) {
+  if (menus)
+    menus->choose(group, value);
+}
 
 void trel_mw::apply_font_descriptions(const char *font, int font_size, const char *button_font,
                                       int button_font_size) {
@@ -86,6 +95,10 @@ void trel_mw::update_dependent_panes() {
   if (trel_current_palette_index() != c.get_font_colors_setting()) {
     trel_select_palette(c.get_font_colors_setting());
     main_text->interpreter().force_color_reapply();
+  }
+  if (menus) {
+    menus->mark_font_colors(trel_current_palette_index());
+    menus->update_map_size_items(c.get_automap_display() != 0);
   }
 }
 
