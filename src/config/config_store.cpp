@@ -213,8 +213,10 @@ void trel_config_store::setup_default_config(const char *last_used_name) {
 
 void trel_config_store::use_character_config(const char *name) {
   ZConfig *set = get_or_load(name);
-  if (!set)
+  if (!set) {
     set = create_new_config(name, current_char_cfg);
+    note_new_character(set->name);
+  }
   current_char_cfg = set;
   trel_config_observer &w = window();
   w.check_menu_choice(trel_menu_choice::button_colors, set->current_theme);
@@ -228,8 +230,19 @@ void trel_config_store::use_character_config(const char *name) {
   w.apply_button_fonts();
 }
 
+void trel_config_store::note_new_character(const std::string &name) {
+  if (!name.empty() && ++new_characters > NEW_CHARACTERS_PER_RUN) {
+    if (memory_only.empty() && debug_level >= 1)
+      trel_client_debug_printf("Error in ZConfig::use_character_config(), more than %d new "
+                               "characters in one run; '%s' and any later new ones are kept in "
+                               "memory only.\n",
+                               NEW_CHARACTERS_PER_RUN, shown(name).c_str());
+    memory_only.insert(name);
+  }
+}
+
 int trel_config_store::save_char_config(const ZConfig &record) {
-  if (!record.is_named())
+  if (!record.is_named() || is_memory_only(record.name))
     return 0;
   if (!trel_char_config_name_is_file_safe(record.name)) {
     if (debug_level >= 1)

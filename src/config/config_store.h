@@ -3,8 +3,10 @@
 // getter and one setter per option. Display-free: effects on the window go
 // through a trel_config_observer.
 #pragma once
+#include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "config/char_config.h"
@@ -16,6 +18,12 @@ class trel_xml_reader;
 
 class trel_config_store {
 public:
+  // The most character sets the server can create in one run by logging in
+  // new names; sets for names past it live in memory only (one message).
+  static constexpr int NEW_CHARACTERS_PER_RUN = 16;
+  // The least time between two marked saves of the system file.
+  static constexpr int MARKED_SAVE_GAP_MS = 1000;
+
   trel_config_store();
   trel_config_store(const trel_config_store &) = delete;
   trel_config_store &operator=(const trel_config_store &) = delete;
@@ -51,8 +59,12 @@ public:
   // Chooses the current set at start-up: the last used one when it can be
   // found, else a new unnamed default set.
   void setup_default_config(const char *last_used_name);
-  // Makes the character's set current after a login and applies it.
+  // Makes the character's set current after a login and applies it. A name
+  // with no set yet gets a new one; past NEW_CHARACTERS_PER_RUN new names in
+  // one run, the new set is kept in memory only.
   void use_character_config(const char *name);
+  // 1 when the set named name is kept in memory only (never written).
+  int is_memory_only(const std::string &name) const { return memory_only.count(name) != 0; }
   // Writes record to "char_configs/" + name + ".cfg" in the configuration
   // directory, replacing the old file in one step. Returns 1 when written; 0
   // for an unnamed set, a name unfit for a file name (the set then lives in
@@ -86,8 +98,14 @@ public:
   // Writes every named set and "quenmar.cfg". Returns 1 when the system file
   // was written.
   int save_system_config_file();
-  // Stores the identifier the server assigned (cut to 33 characters) and saves.
+  // Stores the identifier the server assigned (cut to 33 characters) and
+  // marks the system file for saving (see save_marked).
   void set_uuid(const char *text);
+  // Writes "quenmar.cfg" when a change marked it, at most once every
+  // MARKED_SAVE_GAP_MS (a later call saves what is still marked). The
+  // session calls it once per tick. Returns 1 when the file was written.
+  int save_marked();
+  bool is_save_marked() const { return system_save_marked; }
   // A "DFLT" identifier followed by 28 random lowercase hexadecimal digits.
   void create_default_uuid();
   // Switches system sound on (1) or off (0), starting or stopping the output.
@@ -198,11 +216,20 @@ private:
   void apply_option(const option_rule &rule, int value);
   // Tells the status display its bars and, while logged in, shows or hides it.
   void show_status_display_for_bars();
+  // Writes "quenmar.cfg" alone; 1 when written.
+  int write_system_file();
+  // Counts a set the server made by logging in a new name.
+  void note_new_character(const std::string &name);
 
   std::vector<std::unique_ptr<ZConfig>> config_list;
   ZConfig *current_char_cfg = nullptr;
   trel_null_config_observer no_window;
   trel_config_observer *observer;
+  bool system_save_marked = false;
+  bool system_saved_once = false;
+  std::chrono::steady_clock::time_point last_system_save;
+  int new_characters = 0;
+  std::unordered_set<std::string> memory_only;
 };
 
 // The store the client uses, created on first use and kept until the process ends.

@@ -3,6 +3,7 @@
 // the client identifier and system sound.
 #include "config/system_config.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -204,6 +205,27 @@ void trel_config_store::load_system_config_file() {
 }
 
 int trel_config_store::save_system_config_file() {
+  // Every named set goes to its own file, in list order. They are saved even
+  // when the system file cannot be, since each file stands on its own.
+  for (const std::unique_ptr<ZConfig> &set : config_list)
+    if (set->is_named())
+      save_char_config(*set);
+  return write_system_file();
+}
+
+int trel_config_store::save_marked() {
+  if (!system_save_marked)
+    return 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (system_saved_once && now - last_system_save < std::chrono::milliseconds(MARKED_SAVE_GAP_MS))
+    return 0;
+  return write_system_file();
+}
+
+int trel_config_store::write_system_file() {
+  system_save_marked = false;
+  system_saved_once = true;
+  last_system_save = std::chrono::steady_clock::now();
   const char *directory = trel_client_get_config_directory();
   if (!directory) {
     if (debug_level >= 1)
@@ -231,12 +253,6 @@ int trel_config_store::save_system_config_file() {
   }
   writer.end_tag(nullptr, 1);
   writer.write_newline();
-
-  // Every named set goes to its own file, in list order. They are saved even
-  // when the system file cannot be, since each file stands on its own.
-  for (const std::unique_ptr<ZConfig> &set : config_list)
-    if (set->is_named())
-      save_char_config(*set);
 
   const std::string &text = writer.text();
   const int result = trel_safe_file_write(path.c_str(), text.data(), text.size());
@@ -272,7 +288,10 @@ void trel_config_store::set_uuid(const char *text) {
   system.uuid_create_time = now;
   system.last_voting_reminder_time = now;
   system.last_voting_time = now;
-  save_system_config_file();
+  // Only marked: a server that sends thousands of identifiers in a burst
+  // must not cost a synced file write each. The identifier lives in the
+  // system file alone, so that is the only file the marked save writes.
+  system_save_marked = true;
 }
 
 void trel_config_store::create_default_uuid() {

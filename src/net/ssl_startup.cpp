@@ -257,6 +257,13 @@ int trel_ssl_startup() {
     SSL_CTX_free(context);
     return 0;
   }
+  // The system's trust store, so that a server with a certificate from a
+  // known authority is recognised. The handshake itself does not stop on a
+  // failed verification (the mode stays "none"): a self-signed server is
+  // judged afterwards by its key fingerprint, before any byte is sent.
+  if (!SSL_CTX_set_default_verify_paths(context))
+    report_oldest_ssl_error_text();
+  SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
   install_tmp_dh_callback(context);
   process_context = context;
   return 1;

@@ -14,7 +14,10 @@
 #include <climits>
 #include <cstring>
 
+#include <arpa/inet.h>
+
 #include "net/error_codes.h"
+#include "net/server_identity.h"
 #include "net/ssl_startup.h"
 #include "support/debug_log.h"
 
@@ -159,6 +162,40 @@ int trel_tcp_socket::disable_ssl() {
   ssl_enabled = 0;
   SSL_free(ssl);
   ssl = nullptr;
+  return 1;
+}
+
+void trel_tcp_socket::set_server_name(const char *name) {
+  server_name = name ? name : "";
+}
+
+int trel_tcp_socket::peer_chain_verified() {
+  return state == connected ? trel_peer_chain_verified(ssl) : 0;
+}
+
+std::string trel_tcp_socket::peer_key_fingerprint() {
+  return state == connected ? trel_peer_key_fingerprint(ssl) : std::string();
+}
+
+// Tells the TLS object which server is meant: the name goes into the
+// handshake (SNI), so a server with several names picks the right
+// certificate, and the verification checks the certificate against it. An
+// address literal is not sent as SNI, which carries host names only. 1 on
+// success, 0 (reported) when the library refused the name.
+int trel_tcp_socket::name_the_server() {
+  if (server_name.empty())
+    return 1;
+  unsigned char address[16];
+  bool literal = inet_pton(AF_INET, server_name.c_str(), address) == 1 ||
+                 inet_pton(AF_INET6, server_name.c_str(), address) == 1;
+  if (!literal && !SSL_set_tlsext_host_name(ssl, server_name.c_str())) {
+    report_error("Error in trel_tcp_socket::ssl_try_connect(), unable to set the server name.");
+    return 0;
+  }
+  if (!SSL_set1_host(ssl, server_name.c_str())) {
+    report_error("Error in trel_tcp_socket::ssl_try_connect(), unable to set the host to check.");
+    return 0;
+  }
   return 1;
 }
 
@@ -343,7 +380,7 @@ int trel_tcp_socket::ssl_try_connect(int blocking, long long deadline) {
       report_error("Error in trel_tcp_socket::ssl_try_connect(), unable to set cipher list?");
     } else if (!SSL_set_fd(ssl, socket.descriptor)) {
       report_error("Error in trel_tcp_socket::ssl_try_connect(), set_fd failed?");
-    } else {
+    } else if (name_the_server()) {
       state = ssl_connecting;
       if (!blocking)
         return ssl_retry_connect();

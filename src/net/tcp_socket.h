@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <string>
+
 typedef struct ssl_st SSL;
 
 // A thin owner of one socket descriptor; -1 when none is open. Results of the
@@ -49,6 +51,15 @@ public:
   // allowed while unconnected).
   int enable_ssl();
   int disable_ssl();
+  // The server's host name for the next TLS connects: sent in the handshake
+  // (SNI, unless it is an address) and checked against the certificate.
+  // nullptr or "" for none.
+  void set_server_name(const char *name);
+  // After a TLS connect (see net/server_identity.h): 1 when the certificate
+  // chain verified against the system's trust store and matched the server
+  // name, and the SHA-256 of the server's public key ("" without one).
+  int peer_chain_verified();
+  std::string peer_key_fingerprint();
 
   // Starts connecting to address at port without waiting. 1 connected (with
   // TLS: handshake complete), 0 under way, negative failure.
@@ -84,6 +95,7 @@ public:
 
 private:
   int ssl_try_connect(int blocking, long long deadline);
+  int name_the_server();
   int ssl_retry_connect();
   int finish_handshake(long long deadline);
   int connect_outcome(short revents);
@@ -92,6 +104,7 @@ private:
 
   SSL *ssl = nullptr;
   int ssl_enabled = 0;
+  std::string server_name;
   trel_network_socket socket;
   sockaddr_in remote_address;
   int state = unconnected;

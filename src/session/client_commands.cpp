@@ -33,6 +33,8 @@ constexpr command_rule RULES[] = {
     {"//debugfill", 0, trel_client_command::debugfill, false},
     {"//icons", 0, trel_client_command::icons, false},
     {"//soundtest", 0, trel_client_command::soundtest, false},
+    // Whole word only: it changes which server the client trusts.
+    {"//acceptkey", 0, trel_client_command::acceptkey, false},
 };
 
 bool rule_matches(const char *line, const command_rule &rule) {
@@ -118,6 +120,7 @@ const std::vector<const char *> &trel_command_help_lines() {
       "\n//clear                  - quick clear of all backscroll",
       "\n//quit                   - quick program exit",
       "\n//disconnect             - quick disconnect",
+      "\n//acceptkey [confirm]    - trust the server's new key (asks first)",
       "\n",
       "\nCommands Used While Disconnected -----------------------",
       "\nconnect <port>           - connect on a specified port",

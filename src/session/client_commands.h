@@ -20,7 +20,8 @@ enum class trel_client_command {
   debugfilename,
   debugfill,
   icons,
-  soundtest
+  soundtest,
+  acceptkey
 };
 
 // The first client command the line's first word matches, in the fixed test

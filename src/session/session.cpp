@@ -42,6 +42,9 @@ void trel_session::socket_connect(int port) {
   if (port <= 0)
     port = game_port;
   socket.enable_ssl();
+  socket.set_server_name(game_host.c_str());
+  login_pending = false;
+  login_applied = false;
   host.connect_started();
   begin_client_message();
   print_local("\n");
@@ -55,9 +58,8 @@ void trel_session::socket_connect(int port) {
     return;
   }
   if (debug_level >= 2)
-    trel_client_debug_printf(
-        "trel_mw::socket_connect() - dns lookup ok, address '%s', port %d.\n", game_host.c_str(),
-        port);
+    trel_client_debug_printf("trel_mw::socket_connect() - dns lookup ok, address '%s', port %d.\n",
+                             game_host.c_str(), port);
   if (socket.blocking_connect(&address, port, CONNECT_TIMEOUT_MS) < 0) {
     socket.close();
     disconnect_with_message("Unable to connect to server.");
@@ -66,6 +68,12 @@ void trel_session::socket_connect(int port) {
   }
   if (debug_level >= 2)
     trel_client_debug_printf("trel_mw::socket_connect() - socket connect ok.\n");
+  // Nothing, not even the hello line, goes to a server that is not the one
+  // the client knows.
+  if (!check_server_identity()) {
+    host.message_flush();
+    return;
+  }
   parser.reset();
   outgoing_used = 0;
   append_outgoing_string("_Zolvent ");
@@ -78,6 +86,11 @@ void trel_session::socket_connect(int port) {
 }
 
 void trel_session::socket_handler() {
+  service_socket();
+  run_marked_work();
+}
+
+void trel_session::service_socket() {
   if (!started) {
     started = true;
     socket_connect(0);
@@ -148,9 +161,16 @@ void trel_session::print_reconnect_hint(const char *message) {
 }
 
 void trel_session::disconnect_with_message(const char *message) {
+  end_connection();
+  print_reconnect_hint(message ? message : "");
+}
+
+void trel_session::end_connection() {
   // Clearing the up flag here too keeps "//disconnect" from being taken for a
   // lost connection (and reported a second time) at the next tick.
   up = false;
+  login_pending = false;
+  login_applied = false;
   socket.close();
   parser.reset();
   outgoing_used = 0;
@@ -159,7 +179,6 @@ void trel_session::disconnect_with_message(const char *message) {
   host.set_title("Quenmar");
   output_router.reset();
   host.connection_ended();
-  print_reconnect_hint(message ? message : "");
 }
 
 void trel_session::send_ping() {
@@ -178,12 +197,16 @@ void trel_session::ping_reply() {
 }
 
 void trel_session::process_socket_data(const unsigned char *bytes, int length) {
+  // Whatever the records make the modules log is the server's doing.
+  trel_debug_server_scope server_caused;
   output_router.begin_batch();
   parser.process(bytes, length, *this);
   output_router.end_batch();
 }
 
-void trel_session::deliver_text(const char *text, int length) { output_router.text(text, length); }
+void trel_session::deliver_text(const char *text, int length) {
+  output_router.text(text, length);
+}
 
 void trel_session::dispatch_tag(const char *name, const char *data, int length) {
   process_tagged_data(name, data, length);

@@ -35,6 +35,11 @@ public:
   // Services the connection once per tick; the first call connects.
   void socket_handler();
   void disconnect_with_message(const char *message);
+  // Does the work that records only marked: the character's settings after
+  // a stream of "login" records, the configuration save after "uuid"
+  // records. socket_handler calls it once per tick; a test host that feeds
+  // bytes through process_socket_data calls it itself.
+  void run_marked_work();
   // Queues raw bytes; what does not fit in the 10000-byte buffer is lost.
   void append_outgoing_string(const char *text);
   void send_line(const char *text);
@@ -75,8 +80,13 @@ public:
 
 private:
   void append_outgoing(const char *bytes, int length);
+  void service_socket();
   void write_outgoing();
   void print_reconnect_hint(const char *message);
+  void end_connection();
+  int check_server_identity();
+  void print_key_mismatch(const std::string &stored, const std::string &offered);
+  void accept_key_command(const char *argument);
   void local_echo(const char *line);
   bool run_client_command(const char *line);
   void help_screen();
@@ -105,5 +115,16 @@ private:
   bool started = false;
   bool up = false;
   int session = not_logged_in;
+  // A "login" record only marks these; run_marked_work applies them.
+  bool login_pending = false;
+  bool login_has_name = false;
+  std::string login_name;
+  // The character whose settings were applied on this connection, so that a
+  // repeated login of the same one does no work.
+  bool login_applied = false;
+  std::string applied_name;
+  // The key the last connection offered and the client refused, waiting for
+  // the player to accept it with "//acceptkey".
+  std::string refused_key;
   std::chrono::steady_clock::time_point ping_sent = std::chrono::steady_clock::now();
 };

@@ -117,6 +117,10 @@ bool trel_session::run_client_command(const char *line) {
     process_tagged_data("icons", rest ? rest : "", rest ? static_cast<int>(strlen(rest)) : 0);
     host.message_flush();
     break;
+  case trel_client_command::acceptkey:
+    accept_key_command(rest);
+    host.message_flush();
+    break;
   case trel_client_command::soundtest:
     process_tagged_data("sound", rest ? rest : "", rest ? static_cast<int>(strlen(rest)) : 0);
     host.message_flush();

@@ -14,8 +14,8 @@ namespace {
 
 void warn_no_handler(const char *name) {
   if (debug_level >= 2)
-    trel_client_debug_printf("Warning in trel_mw::process_tagged_data(), no handler for tag '%s'.\n",
-                             name);
+    trel_client_debug_printf(
+        "Warning in trel_mw::process_tagged_data(), no handler for tag '%s'.\n", name);
 }
 
 } // namespace
@@ -79,22 +79,46 @@ void trel_session::process_tagged_data(const char *name, const char *data, int l
   }
 }
 
+// A login only marks the work: a server that sends thousands of "login"
+// records in a burst must not re-apply fonts and re-break the scrollback for
+// each. The session state changes at once, since the records that follow in
+// the same batch may depend on it.
 void trel_session::login(const char *data) {
-  if (data[0]) {
+  login_pending = true;
+  login_has_name = data[0] != 0;
+  if (login_has_name) {
     const char *end = strchr(data, '\n');
     size_t length = end ? static_cast<size_t>(end - data) : strlen(data);
     if (length > TREL_TEXT_SIZE - 1)
       length = TREL_TEXT_SIZE - 1;
-    std::string name(data, length);
-    host.set_title(("Quenmar - Player " + name).c_str());
-    host.character_logged_in(name.c_str());
+    login_name.assign(data, length);
   } else {
-    host.character_logged_in(nullptr);
+    login_name.clear();
   }
   session = logged_in;
-  host.set_history_bank(2);
-  host.leave_password_mode();
-  host.mark_status_dirty();
+}
+
+void trel_session::run_marked_work() {
+  trel_debug_server_scope server_caused;
+  if (login_pending) {
+    login_pending = false;
+    // Settings are applied once per character and connection: the same
+    // name again changes nothing.
+    if (!login_applied || !login_has_name || login_name != applied_name) {
+      if (login_has_name) {
+        host.set_title(("Quenmar - Player " + login_name).c_str());
+        host.character_logged_in(login_name.c_str());
+      } else {
+        host.character_logged_in(nullptr);
+      }
+      login_applied = login_has_name;
+      applied_name = login_name;
+    }
+    host.set_history_bank(2);
+    host.leave_password_mode();
+    host.mark_status_dirty();
+  }
+  trel_config().save_marked();
 }
 
 // The first word switches the direction buttons; the exits word is read by

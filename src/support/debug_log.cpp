@@ -3,6 +3,7 @@
 // support library's reporting filter.
 #include "support/debug_log.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -64,10 +65,51 @@ void automatic_open_attempt() {
   trel_client_try_open_debug_logfile();
 }
 
+// The rate limit of server-caused messages: a token bucket. Only the thread
+// inside a scope touches it (the GUI thread, which runs the session).
+thread_local int server_scope_depth = 0;
+struct server_bucket {
+  double tokens = TREL_DEBUG_SERVER_BURST;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  long suppressed = 0; // dropped since the last message written
+  long dropped_total = 0;
+};
+thread_local server_bucket bucket;
+
+// True when a server-caused message may be written now; counts it otherwise.
+bool server_message_allowed() {
+  const auto now = std::chrono::steady_clock::now();
+  const double seconds = std::chrono::duration<double>(now - bucket.last).count();
+  bucket.last = now;
+  bucket.tokens += seconds * TREL_DEBUG_SERVER_PER_SECOND;
+  if (bucket.tokens > TREL_DEBUG_SERVER_BURST)
+    bucket.tokens = TREL_DEBUG_SERVER_BURST;
+  if (bucket.tokens < 1) {
+    bucket.suppressed++;
+    bucket.dropped_total++;
+    return false;
+  }
+  bucket.tokens -= 1;
+  return true;
+}
+
 } // namespace
+
+trel_debug_server_scope::trel_debug_server_scope() {
+  server_scope_depth++;
+}
+trel_debug_server_scope::~trel_debug_server_scope() {
+  server_scope_depth--;
+}
+
+long trel_debug_server_messages_dropped() {
+  return bucket.dropped_total;
+}
 
 void trel_client_debug_printf(const char *format, ...) {
   log_state &s = state();
+  if (server_scope_depth > 0 && !server_message_allowed())
+    return;
   if (!s.file.is_open()) {
     if (s.failed)
       return;
@@ -82,6 +124,13 @@ void trel_client_debug_printf(const char *format, ...) {
   va_end(arguments);
   if (length < 0)
     return;
+  if (bucket.suppressed > 0) {
+    char note[96];
+    snprintf(note, sizeof note, "(%ld debug messages caused by server data were dropped)\n",
+             bucket.suppressed);
+    bucket.suppressed = 0;
+    s.file.write(note);
+  }
   s.file.write(buffer);
 }
 

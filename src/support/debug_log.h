@@ -32,6 +32,22 @@ void trel_client_debug_printf(const char *format, ...) __attribute__((format(pri
 // level 3, anything else level 1. Writes the message and a line feed.
 void trel_report(const char *message, int category, int source);
 
+// While one of these lives on a thread, the messages that thread writes are
+// caused by what the game server sent, and are rate-limited: a burst of
+// TREL_DEBUG_SERVER_BURST, then TREL_DEBUG_SERVER_PER_SECOND a second. The
+// next message written after some were dropped says how many. Scopes nest.
+constexpr int TREL_DEBUG_SERVER_BURST = 50;
+constexpr int TREL_DEBUG_SERVER_PER_SECOND = 10;
+class trel_debug_server_scope {
+public:
+  trel_debug_server_scope();
+  ~trel_debug_server_scope();
+  trel_debug_server_scope(const trel_debug_server_scope &) = delete;
+  trel_debug_server_scope &operator=(const trel_debug_server_scope &) = delete;
+};
+// How many server-caused messages were dropped so far in this process.
+long trel_debug_server_messages_dropped();
+
 void trel_client_set_autoopen_debug_logfile_name(const char *name);
 void trel_client_set_debug_logfile_name(const char *name);
 void trel_client_try_open_debug_logfile();

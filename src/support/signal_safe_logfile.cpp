@@ -34,7 +34,10 @@ int trel_signal_safe_logfile::open_private(const char *path) {
   if (fd < 0)
     return 0;
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // Only a plain file of our own with no other name: someone else's file
+  // planted at the name, or a hard link to one of ours, is refused.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      info.st_nlink != 1) {
     ::close(fd);
     return 0;
   }

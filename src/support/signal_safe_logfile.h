@@ -15,8 +15,10 @@ public:
 
   // Closes any open file, then opens path for appending (created 0644). 1 on success.
   int open(const char *path);
-  // Like open, but refuses a symbolic link or anything but a regular file at
-  // path, for files in shared directories where anyone may plant a name.
+  // Like open, but refuses a symbolic link, anything but a regular file, a
+  // file owned by another user and a file with more than one name (a hard
+  // link) at path, for files in shared directories where anyone may plant a
+  // name.
   int open_private(const char *path);
   // Closes any open file and writes to a duplicate of standard output. 1 on success.
   int open_standard_output();

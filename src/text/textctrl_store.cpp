@@ -72,14 +72,20 @@ int trel_textctrl_store::append_locked(const unsigned char *text, int length) {
 }
 
 void trel_textctrl_store::set_font_metrics(const int *char_widths, int line_height) {
+  bool changed = line_height != line_height_;
   for (int i = 0; i < TREL_TEXTCTRL_CHAR_COUNT; i++) {
     // The painter draws only bytes 32 to 126 and skips the rest without
     // advancing, so breaking must measure the others as nothing too.
     int width = (char_widths && i >= 32 && i <= 126) ? char_widths[i] : 0;
-    char_width_[i] = std::clamp(width, 0, TREL_TEXTCTRL_MAX_CHAR_WIDTH);
+    width = std::clamp(width, 0, TREL_TEXTCTRL_MAX_CHAR_WIDTH);
+    changed = changed || width != char_width_[i];
+    char_width_[i] = width;
   }
   line_height_ = line_height;
-  rebreak_all();
+  // The same font again (a login of a character with the same font, say)
+  // would break every line of the scrollback to the same places.
+  if (changed)
+    rebreak_all();
 }
 
 int trel_textctrl_store::set_width(int width) {

@@ -99,7 +99,7 @@ public:
 
   // Adopts a font's measurements: the pixel width of each byte value (256
   // entries; only bytes 32 to 126 have glyphs, all others measure 0) and the
-  // line height. Re-breaks everything.
+  // line height. Re-breaks everything when they differ from the current ones.
   void set_font_metrics(const int *char_widths, int line_height);
   // The pane's client width changed: re-breaks everything when it differs
   // from the width of the last re-break. Returns 1 when it re-broke.

@@ -308,6 +308,28 @@ TEST_F(store_test, login_of_a_second_character_copies_the_first_characters_set) 
   EXPECT_EQ(store.get_config_list().size(), 2u);
 }
 
+// The server can make at most NEW_CHARACTERS_PER_RUN new character files in
+// one run; sets past that work in memory but are never written, with one
+// message for all of them. Known characters loaded from files do not count.
+TEST_F(store_test, new_characters_past_the_cap_live_in_memory_only) {
+  ASSERT_EQ(store.save_char_config(make_full_set("Known")), 1);
+  store.setup_default_config("");
+  const int cap = trel_config_store::NEW_CHARACTERS_PER_RUN;
+  for (int i = 0; i < cap + 5; i++) {
+    store.use_character_config(("Name" + std::to_string(i)).c_str());
+    store.use_character_config("Known");
+  }
+  ASSERT_EQ(store.save_system_config_file(), 1);
+  for (int i = 0; i < cap + 5; i++) {
+    const std::string name = "Name" + std::to_string(i);
+    EXPECT_EQ(exists(char_file(name)), i < cap) << name;
+    EXPECT_EQ(store.is_memory_only(name), i >= cap) << name;
+    EXPECT_NE(store.find(name.c_str()), nullptr) << name << " still works in memory";
+  }
+  EXPECT_TRUE(exists(char_file("Known")));
+  EXPECT_EQ(log_count("more than 16 new characters in one run"), 1);
+}
+
 TEST_F(store_test, login_loads_the_characters_file_and_applies_it) {
   ZConfig saved = make_full_set("Aldo");
   ASSERT_EQ(store.save_char_config(saved), 1);

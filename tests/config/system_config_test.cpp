@@ -2,6 +2,7 @@
 // trip, the identifier, the choice of the current set at start-up, obsolete
 // files, older elements and system sound.
 #include <cctype>
+#include <chrono>
 #include <ctime>
 
 #include "config/config_store_test_support.h"
@@ -117,8 +118,9 @@ TEST_F(system_file_test, identifier_from_the_file_keeps_32_characters) {
   EXPECT_EQ(std::string(store.get_uuid()), std::string(32, 'a'));
 }
 
-TEST_F(system_file_test, identifier_from_the_server_keeps_33_characters_and_is_saved_at_once) {
+TEST_F(system_file_test, identifier_from_the_server_keeps_33_characters_and_is_saved_when_marked) {
   store.setup_default_config("");
+  store.use_character_config("Aldo");
   const time_t before = time(nullptr);
 
   store.set_uuid((std::string(33, 'c') + "ddddddd").c_str());
@@ -127,8 +129,30 @@ TEST_F(system_file_test, identifier_from_the_server_keeps_33_characters_and_is_s
   EXPECT_GE(store.system.uuid_create_time, before);
   EXPECT_EQ(store.system.last_voting_time, store.system.uuid_create_time);
   EXPECT_EQ(store.system.last_voting_reminder_time, store.system.uuid_create_time);
+  EXPECT_FALSE(exists(system_file())) << "the record only marks the save";
+  EXPECT_TRUE(store.is_save_marked());
+  EXPECT_EQ(store.save_marked(), 1);
   EXPECT_NE(read_file(system_file()).find("<uuid>" + std::string(33, 'c') + "</uuid>"),
             std::string::npos);
+  EXPECT_FALSE(exists(char_file("Aldo"))) << "the identifier needs the system file alone";
+  EXPECT_EQ(store.save_marked(), 0) << "nothing marked, nothing written";
+}
+
+// A burst of identifiers costs one write, and the next marked save waits
+// until a second has passed since the last one; the newest identifier wins.
+TEST_F(system_file_test, marked_saves_are_at_least_a_second_apart) {
+  store.setup_default_config("");
+  for (int i = 0; i < 1000; i++)
+    store.set_uuid(("id" + std::to_string(i)).c_str());
+  ASSERT_EQ(store.save_marked(), 1);
+  store.set_uuid("newest");
+  EXPECT_EQ(store.save_marked(), 0) << "too soon after the last save";
+  EXPECT_NE(read_file(system_file()).find("<uuid>id999</uuid>"), std::string::npos);
+  auto start = std::chrono::steady_clock::now();
+  while (store.save_marked() == 0)
+    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_NE(read_file(system_file()).find("<uuid>newest</uuid>"), std::string::npos);
 }
 
 TEST_F(system_file_test, empty_identifier_from_the_server_makes_a_default_one) {

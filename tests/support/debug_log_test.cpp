@@ -121,6 +121,73 @@ TEST_F(DebugLog, ALinkPlantedAtTheAutomaticNameIsNotFollowed) {
   }
 }
 
+// A file someone else owns at the automatic name, or a second name of one of
+// ours, must not take the log: the messages would land where that person can
+// read them, or in a file of ours that was never meant to hold them.
+TEST_F(DebugLog, ForeignOrHardLinkedFileAtTheAutomaticNameIsRefused) {
+  std::string prefix = directory.path() + "/";
+  trel_client_set_autoopen_debug_logfile_directory(prefix.c_str());
+
+  std::string own_file = directory.file("own_file");
+  write_whole_file(own_file, "mine\n");
+  ASSERT_EQ(link(own_file.c_str(), directory.file("hard_link").c_str()), 0);
+  trel_client_set_autoopen_debug_logfile_name("hard_link");
+  trel_client_debug_printf("secret\n");
+  EXPECT_TRUE(trel_client_debug_logfile_failed());
+  EXPECT_EQ(read_whole_file(own_file), "mine\n");
+  reset_debug_log();
+
+  if (geteuid() == 0) {
+    // Only root can make a file that belongs to another user.
+    std::string foreign = directory.file("foreign");
+    write_whole_file(foreign, "");
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    trel_client_set_autoopen_debug_logfile_directory(prefix.c_str());
+    trel_client_set_autoopen_debug_logfile_name("foreign");
+    trel_client_debug_printf("secret\n");
+    EXPECT_TRUE(trel_client_debug_logfile_failed());
+    EXPECT_EQ(read_whole_file(foreign), "");
+    reset_debug_log();
+  }
+
+  trel_client_set_autoopen_debug_logfile_directory(prefix.c_str());
+  trel_client_set_autoopen_debug_logfile_name("fresh");
+  trel_client_debug_printf("kept\n");
+  EXPECT_FALSE(trel_client_debug_logfile_failed());
+  EXPECT_EQ(read_whole_file(directory.file("fresh")), "kept\n");
+}
+
+// Messages that server data causes come in a burst of 50 at most, then at 10
+// a second; the next message written says how many were dropped. Messages of
+// the client's own are never held back.
+TEST_F(DebugLog, ServerCausedMessagesAreRateLimited) {
+  std::string path = directory.file("limited.log");
+  trel_client_set_debug_logfile_name(path.c_str());
+  const long dropped_before = trel_debug_server_messages_dropped();
+  {
+    trel_debug_server_scope outer;
+    trel_debug_server_scope nested;
+    for (int i = 0; i < 1000; i++)
+      trel_client_debug_printf("srv %d\n", i);
+  }
+  trel_client_debug_printf("own message\n");
+  for (int i = 0; i < 100; i++)
+    trel_client_debug_printf("own %d\n", i);
+  std::string text = read_whole_file(path);
+  int server_lines = 0;
+  for (size_t at = text.find("srv "); at != std::string::npos; at = text.find("srv ", at + 1))
+    server_lines++;
+  EXPECT_GE(server_lines, TREL_DEBUG_SERVER_BURST);
+  EXPECT_LT(server_lines, TREL_DEBUG_SERVER_BURST + 20) << "a few more may have refilled";
+  const long dropped = trel_debug_server_messages_dropped() - dropped_before;
+  EXPECT_EQ(dropped, 1000 - server_lines);
+  EXPECT_NE(text.find("(" + std::to_string(dropped) +
+                      " debug messages caused by server data were dropped)\nown message\n"),
+            std::string::npos)
+      << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+  EXPECT_NE(text.find("own 99\n"), std::string::npos) << "the client's own messages all pass";
+}
+
 TEST_F(DebugLog, AFifoPlantedAtTheAutomaticNameNeitherHangsNorTakesTheLog) {
   std::string prefix = directory.path() + "/";
   std::string planted = prefix + "fifo";

@@ -2,8 +2,9 @@
 //
 //   quenmar_demo_server [--port N]
 //
-// Serves TLS on 127.0.0.1 (port 3102 unless told otherwise) with a throwaway
-// self-signed certificate made at start. Connections and problems are noted
+// Serves TLS on 127.0.0.1 (port 3102 unless told otherwise) with a
+// self-signed certificate made at the first start and kept beside the program
+// (the client remembers the key). Connections and problems are noted
 // on standard error; SIGINT or SIGTERM ends it after a goodbye to everyone.
 #include <csignal>
 #include <cstdio>

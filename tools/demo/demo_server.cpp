@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,31 @@ int make_throwaway_context(trel_tls_server_context *context, std::string *error)
   return ok;
 }
 
+// The demo keeps one key for good, in "demo_identity" beside its program:
+// the client trusts a self-signed server's key on first use and refuses a
+// changed one, so a key made afresh at every start would shut the player out
+// of the demo from the second run on. Where that directory cannot be used, a
+// throwaway key serves.
+int make_lasting_context(trel_tls_server_context *context, std::string *error) {
+  char program[4096];
+  ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (length <= 0)
+    return make_throwaway_context(context, error);
+  program[length] = 0;
+  std::string directory = program;
+  directory = directory.substr(0, directory.rfind('/')) + "/demo_identity";
+  if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+    return make_throwaway_context(context, error);
+  std::string ignored;
+  if (context->load(directory + "/cert.pem", directory + "/key.pem", &ignored))
+    return 1;
+  std::string certificate, key;
+  if (trel_make_test_certificate(directory, &certificate, &key, error) &&
+      context->load(certificate, key, error))
+    return 1;
+  return make_throwaway_context(context, error);
+}
+
 } // namespace
 
 trel_demo_server::trel_demo_server() = default;
@@ -91,7 +117,7 @@ int trel_demo_server::start(int port, std::string *error) {
   std::string reason;
   if (wake_pipe[0] == -1 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) == -1) {
     reason = "cannot make the wake-up pipe: " + std::string(strerror(errno));
-  } else if (make_throwaway_context(&context, &reason) &&
+  } else if (make_lasting_context(&context, &reason) &&
              listener.open(port, listen_backlog, &reason)) {
     started_at = now_ms();
     return 1;
