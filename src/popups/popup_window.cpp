@@ -31,6 +31,25 @@ void trel_popup_display::size_changed(bool) {
   update_scrollbar();
 }
 
+int trel_popup_display::whole_lines() {
+  int char_width = 0, line_height = 0;
+  text_window().store().get_font_metrics(&char_width, &line_height);
+  if (line_height < 1)
+    return 1;
+  return std::max(1, text_window().GetSize().GetHeight() / line_height);
+}
+
+int trel_popup_display::target_scroll_position() {
+  return std::max(0, scroll_position() - (whole_lines() - 1));
+}
+
+void trel_popup_display::target_set_scroll_position(int top) {
+  // The lines are placed from the bottom up, so the top line is whole when
+  // the bottom one is whole_lines - 1 below it.
+  int bottom = std::max(0, top) + whole_lines() - 1;
+  scroll_to_line(bottom - get_visible_line_count());
+}
+
 trel_popup_window::trel_popup_window(wxWindow *parent, const wxString &title,
                                      const trel_glyph_table *font)
     : trel_frame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,

@@ -16,6 +16,15 @@ class trel_popup_display : public trel_ansi_display {
 public:
   trel_popup_display(wxWindow *parent, const wxString &name);
   void size_changed(bool bitmap_replaced) override;
+  // A refill ("divert" to "undivert") keeps the scroll bar's place, which is
+  // the top line of the view: a list that replaces another shows from the
+  // same line down, however long either is.
+  int target_scroll_position() override;
+  void target_set_scroll_position(int top) override;
+
+private:
+  // How many whole lines the text area shows.
+  int whole_lines();
 };
 
 class trel_popup_window : public trel_frame {

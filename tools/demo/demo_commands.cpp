@@ -67,8 +67,10 @@ void trel_demo_session::run_command(const std::string &line) {
   // A reply starts on a line of its own, below the prompt and the client's
   // echo of the command; room descriptions bring their own blank line.
   bool room_reply = walk.direction != -1 || word == "l" || word == "look";
-  bool silent_score = (word == "score" || word == "sc") && score_popup_just_opened &&
-                      open_popups.count("score");
+  bool silent_score = ((word == "score" || word == "sc") && score_popup_just_opened &&
+                       open_popups.count("score")) ||
+                      (word == "who" && open_popups.count("who")) ||
+                      (word == "legend" && open_popups.count("legend"));
   if (!room_reply && !silent_score && word != "quit")
     send_text("\n");
   if (walk.direction != -1) {
@@ -82,6 +84,18 @@ void trel_demo_session::run_command(const std::string &line) {
     do_chat(args);
   } else if (word == "who") {
     do_who();
+    if (open_popups.count("who")) {
+      send_prompt(false);
+      return;
+    }
+  } else if (word == "legend") {
+    do_legend();
+    if (open_popups.count("legend")) {
+      send_prompt(false);
+      return;
+    }
+  } else if (word == "show" || word == "hide") {
+    do_display(args, word == "show");
   } else if (word == "help") {
     do_help();
   } else if (word == "score" || word == "sc") {
@@ -211,6 +225,10 @@ void trel_demo_session::do_chat(const std::string &text) {
 
 void trel_demo_session::do_who() {
   std::vector<trel_demo_session *> everyone = hub.players();
+  // With the who popup open the list replaces the popup's content.
+  bool popup = open_popups.count("who") != 0;
+  if (popup)
+    send_record("divert", "who");
   send_text(TREL_ANSI_BOLD "Players in the realm:" TREL_ANSI_RESET "\n");
   for (trel_demo_session *other : everyone) {
     char line[128];
@@ -220,6 +238,43 @@ void trel_demo_session::do_who() {
   }
   send_text(std::to_string(everyone.size()) + (everyone.size() == 1 ? " player" : " players") +
             " online.\n");
+  if (popup)
+    send_bare_tag("undivert");
+}
+
+void trel_demo_session::do_legend() {
+  bool popup = open_popups.count("legend") != 0;
+  if (popup)
+    send_record("divert", "legend");
+  send_text(TREL_ANSI_BOLD "Map legend" TREL_ANSI_RESET "\n"
+            "  @  you            +  a door\n"
+            "  #  town streets   ~  water\n"
+            "  ^  forest trails  =  the road\n");
+  if (popup)
+    send_bare_tag("undivert");
+}
+
+void trel_demo_session::do_display(const std::string &part, bool enable) {
+  static const char *const parts[] = {"automap",       "hint_buttons",      "fkey_buttons",
+                                      "status_bar",    "popup_buttons",     "direction_buttons",
+                                      "exp_bar"};
+  std::string wanted = lower_case(part);
+  for (const char *known : parts)
+    if (wanted == known) {
+      send_text(std::string(enable ? "Showing " : "Hiding ") + "the " + wanted + ".\n");
+      send_record("config", wanted + (enable ? " enable" : " disable"));
+      return;
+    }
+  send_text("Show or hide what? Try automap, hint_buttons, fkey_buttons, status_bar,\n"
+            "popup_buttons, direction_buttons or exp_bar.\n");
+}
+
+void trel_demo_session::log_combat(const std::string &line) {
+  if (!open_popups.count("combat"))
+    return;
+  send_record("append", "combat");
+  send_text(line + "\n");
+  send_bare_tag("unappend");
 }
 
 void trel_demo_session::do_help() {
@@ -240,6 +295,10 @@ void trel_demo_session::do_help() {
             "  flash <part>           make a part of the window blink: automap,\n"
             "                         hint_buttons, status_bar, popup_buttons,\n"
             "                         main_window, input_window or colour\n"
+            "  show <part>, hide <part>  switch a part of the window on or off: automap,\n"
+            "                         hint_buttons, fkey_buttons, status_bar, popup_buttons,\n"
+            "                         direction_buttons or exp_bar\n"
+            "  legend                 the map legend (the Popups menu has a window for it)\n"
             "  time [dawn|dusk]       jump the game clock to dawn or dusk (the sky bar)\n"
             "  version                which server this is\n"
             "  quit                   leave the game\n"
@@ -321,6 +380,8 @@ void trel_demo_session::combat_round() {
   rat_hp -= damage;
   if (rat_hp <= 0) {
     send_text(TREL_ANSI_BOLD TREL_ANSI_RED "The giant rat squeals and dies!" TREL_ANSI_RESET "\n");
+    log_combat(TREL_ANSI_BOLD "The giant rat dies after " + std::to_string(damage) +
+               " more damage." TREL_ANSI_RESET);
     send_record("sound", "combat/death");
     rat_alive = false;
     rat_returns_at = now + rat_return_delay_ms;
@@ -333,6 +394,10 @@ void trel_demo_session::combat_round() {
   }
   send_text(TREL_ANSI_GREEN "You hit the giant rat." TREL_ANSI_RESET "\n");
   int bite = random_between(2, 7);
+  log_combat(TREL_ANSI_GREEN "You hit the giant rat for " + std::to_string(damage) +
+             TREL_ANSI_RESET " and " TREL_ANSI_RED "it bites you for " + std::to_string(bite) +
+             "." TREL_ANSI_RESET " (rat " + std::to_string(rat_hp > 0 ? rat_hp : 0) + " hp, you " +
+             std::to_string(hp - bite > 1 ? hp - bite : 1) + " hp)");
   hp -= bite;
   send_text(TREL_ANSI_RED "The giant rat bites you!" TREL_ANSI_RESET "\n");
   if (hp < 1) {

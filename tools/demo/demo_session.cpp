@@ -254,6 +254,12 @@ void trel_demo_session::enter_game() {
   // The score sheet can be kept open in a popup; the client asks for it
   // with "score" whenever the player opens the window.
   send_record("window_create", "score\nCharacter sheet\n46 8\nscore\nnoscroll");
+  // The who list is diverted into its popup (replaced each time), the
+  // combat log appended to (it keeps long lines whole: no word wrap), and the
+  // map legend lives only in the Popups menu.
+  send_record("window_create", "who\nWho is online\n40 8\nwho\n");
+  send_record("window_create", "combat\nCombat log\n60 10\n\nnowrap");
+  send_record("window_create", "legend\nMap legend\n36 7\nlegend\nmenuonly");
   send_text(TREL_ANSI_GREEN "Welcome to Quenmar, " TREL_ANSI_BOLD + player_name +
             TREL_ANSI_RESET TREL_ANSI_GREEN "! Type " TREL_ANSI_BOLD
                                             "help" TREL_ANSI_RESET TREL_ANSI_GREEN

@@ -109,6 +109,12 @@ private:
   void do_flash(const std::string &target);
   void do_version();
   void do_time(const std::string &args);
+  // "show"/"hide" a part of the client's window (its "config" record).
+  void do_display(const std::string &part, bool enable);
+  // The map legend, in its menu-only popup when that is open.
+  void do_legend();
+  // A line for the combat log popup, appended while it is open.
+  void log_combat(const std::string &line);
   std::string score_text() const;
 
   // Combat (demo_commands.cpp).
