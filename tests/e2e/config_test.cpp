@@ -61,8 +61,10 @@ TEST_F(game_session_test, UnsafeLoginNamesWriteNothingOutsideCharConfigs) {
   server.send(";slogin;a/b;elogin;");
   login_and_sync("Carol");
   close_client(true);
+  // The server's key, trusted on first use, is the only other file.
   std::vector<std::string> expected = {"/.Quenmar", "/.Quenmar/char_configs",
-                                       "/.Quenmar/char_configs/Carol.cfg", "/.Quenmar/quenmar.cfg"};
+                                       "/.Quenmar/char_configs/Carol.cfg", "/.Quenmar/quenmar.cfg",
+                                       "/.Quenmar/server_keys.lst"};
   EXPECT_EQ(files_under(home.path()), expected);
 }
 
