@@ -1,6 +1,9 @@
 // Construction of the main frame, its timers, its close handling and the
 // tick's work.
 #include "app/main_window.h"
+#include "input/clipboard.h"
+#include "support/browser_launcher.h"
+#include "text/channel_controller.h"
 #include "app/builtin_images.h"
 #include "status/status_controller.h"
 
@@ -9,6 +12,7 @@
 #include "config/config_store.h"
 #include "app/command_line.h"
 #include "app/menu_bar.h"
+#include "widgets/button_controller.h"
 #include "audio/audio_controller.h"
 #include "popups/popup_controller.h"
 #include "app/shared_fonts.h"
@@ -39,6 +43,20 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   input_pane = new trel_input_window(this, "main input window", *this, main_font);
   main_text = new trel_main_window(this);
   session->output().set_main(main_text);
+  buttons = std::make_unique<trel_button_controller>(this, *session);
+  buttons->apply_button_fonts(label_font, small_font);
+  buttons->set_focus_handler([this](wxWindow *w) { return transfer_focus_main(w); });
+  buttons->set_logged_in_query([this] { return logged_in(); });
+  add_module(buttons.get());
+  channels = std::make_unique<trel_channel_controller>(this, *session, session->output());
+  add_module(channels.get());
+  channels->set_transfer_focus([this](wxWindow *w) { return transfer_focus_main(w); });
+  browser = std::make_unique<trel_browser_launcher>();
+  // Every text pane copies its selection to the primary selection and asks
+  // the next tick to open a clicked link.
+  trel_text_hooks().copy_text = [](const char *text) { set_clipboard_data(text); };
+  trel_text_hooks().open_url = [this](const char *url) { loop.request_link(url); };
+  trel_text_hooks().url_hotlinking = [] { return trel_config().get_url_hotlinking() != 0; };
   popups = std::make_unique<trel_popup_controller>(this, *session, session->output(), main_font,
                                                    label_font);
   add_module(popups.get());
@@ -148,6 +166,10 @@ void trel_mw::socket_handler() { session->socket_handler(); }
 
 void trel_mw::animation_tick(int milliseconds) {
   trel_embedded_window::animation_tick(milliseconds);
+  std::vector<std::string> failed_links;
+  browser->poll(&failed_links);
+  for (const std::string &url : failed_links)
+    loop.defer_message(trel_browser_sorry_text(url.c_str()).c_str());
   audio->reap();
 }
 
@@ -166,15 +188,12 @@ void trel_mw::show_deferred_message(const char *text) {
 }
 
 void trel_mw::open_link(const char *url) {
-  // The browser is started through the shell; the link is quoted so that
-  // nothing in it is taken as a command.
-  std::string quoted;
-  for (const char *p = url; *p; p++)
-    if (*p != '"' && *p != '\\' && *p != '$' && *p != '`')
-      quoted += *p;
-  std::string command = "firefox \"" + quoted + "\" &";
-  if (system(command.c_str()) != 0 && debug_level >= 2)
-    trel_client_debug_printf("Warning in trel_mw::open_link(), unable to start the browser.\n");
+  if (debug_level >= 2)
+    trel_client_debug_printf("open_url() - '%s'.\n", url);
+  // Started without a shell and never waited for; a child whose exec fails
+  // is reported by the tick's poll.
+  if (!browser->launch(url))
+    loop.defer_message(trel_browser_sorry_text(url).c_str());
 }
 
 bool trel_mw::transfer_focus_main(wxWindow *window) {

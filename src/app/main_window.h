@@ -25,7 +25,10 @@
 class trel_main_window;
 class trel_input_window;
 class trel_font;
+class trel_channel_controller;
+class trel_browser_launcher;
 class trel_menu_bar;
+class trel_button_controller;
 class trel_status_controller;
 class trel_automap_controller;
 class trel_audio_controller;
@@ -94,13 +97,13 @@ public:
   void main_page_down() override;
   void main_scroll_up(int lines) override;
   void main_scroll_down(int lines) override;
-  bool main_has_selection() override { return false; }
-  void main_clear_selection() override {}
+  bool main_has_selection() override;
+  void main_clear_selection() override;
   void main_reset_ansi_state() override;
   void main_print_local(const char *text) override;
-  bool channel_is_locked() override { return false; }
-  void channel_unlock() override {}
-  void channel_clear_selection() override {}
+  bool channel_is_locked() override;
+  void channel_unlock() override;
+  void channel_clear_selection() override;
   void process_command(const char *line, bool echo) override;
   void send_line(const char *text) override;
   bool is_logged_in() override { return logged_in(); }
@@ -178,8 +181,11 @@ private:
   // The feature controllers, in the order they were added (not owned here:
   // each is held by its own member below as it arrives).
   std::vector<trel_panel_module *> modules;
+  std::unique_ptr<trel_channel_controller> channels;
+  std::unique_ptr<trel_browser_launcher> browser;
   std::unique_ptr<trel_popup_controller> popups;
   std::unique_ptr<trel_menu_bar> menus;
+  std::unique_ptr<trel_button_controller> buttons;
   std::unique_ptr<trel_status_controller> status;
   std::unique_ptr<trel_automap_controller> automap;
   std::unique_ptr<trel_audio_controller> audio;

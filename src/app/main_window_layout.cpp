@@ -4,6 +4,8 @@
 #include "app/background_themes.h"
 #include "app/builtin_images.h"
 #include "app/main_window.h"
+#include "widgets/button_controller.h"
+#include "text/channel_controller.h"
 #include "status/status_controller.h"
 #include "app/shared_fonts.h"
 #include "automap/automap_controller.h"
@@ -30,6 +32,13 @@ void apply_place(trel_embedded_window *pane, const trel_pane_place &place) {
   } else if (place.host == TREL_HOST_HIDDEN) {
     pane->Show(false);
   }
+}
+
+// A button bar: placed while shown, hidden otherwise.
+template <typename bar> void place_bar(bar &b, const trel_pane_place &place) {
+  if (place.shown())
+    b.set_position(place.rect.x, place.rect.y, place.rect.width, place.rect.height);
+  b.set_shown(place.shown());
 }
 
 } // namespace
@@ -78,6 +87,13 @@ void trel_mw::relayout() {
   trel_layout_result placed = trel_layout_place(layout_input(width, height));
   apply_place(input_pane, placed.input);
   apply_place(main_text, placed.main_pane);
+  place_bar(buttons->direction_pad(), placed.direction_pad);
+  place_bar(buttons->hint_bar(), placed.hint_bar);
+  place_bar(buttons->fkey_bar(), placed.fkey_bar);
+  if (channels) {
+    const trel_rect &r = placed.channel_window.rect;
+    channels->place(r.x, r.y, r.width, r.height, placed.channel_window.shown());
+  }
   if (popups) {
     const trel_rect &bar = placed.popup_bar.rect;
     popups->place_bar(placed.popup_bar.host == TREL_HOST_MAIN_WINDOW, bar.x, bar.y, bar.width,

@@ -1,6 +1,7 @@
 // trel_mw's side of the popups and the server's display commands: the
 // Ctrl-digit toggles and the panes that "flash" makes blink.
 #include "app/main_window.h"
+#include "widgets/button_controller.h"
 
 #include "automap/automap_controller.h"
 #include "input/input_window.h"
@@ -22,7 +23,7 @@ void trel_mw::flash(trel_flash_target target) {
       automap->flash();
     break;
   case trel_flash_target::hint_buttons:
-    // The hint buttons blink once their bar is in the window.
+    buttons->flash_hint_buttons();
     break;
   case trel_flash_target::status_bars:
     if (status && status->status_bars())

@@ -2,6 +2,8 @@
 // pane, the input line's services, and the session's moments forwarded to
 // the feature controllers.
 #include "app/main_window.h"
+#include "widgets/button_controller.h"
+#include "text/channel_controller.h"
 #include "status/status_controller.h"
 
 #include "config/config_store.h"
@@ -68,6 +70,7 @@ void trel_mw::character_logged_in(const char *name) {
   for (trel_panel_module *module : modules)
     module->apply_settings();
   status->character_logged_in();
+  buttons->character_logged_in();
   relayout();
   Refresh(false);
 }
@@ -78,7 +81,13 @@ void trel_mw::add_module(trel_panel_module *module) {
 }
 
 void trel_mw::fill_debug_text() { main_text->fill_debug_text(); }
-void trel_mw::clear_channels() {}
+void trel_mw::clear_channels() { channels->clear_channels(); }
+
+bool trel_mw::main_has_selection() { return main_text->has_selection() != 0; }
+void trel_mw::main_clear_selection() { main_text->clear_selection(); }
+bool trel_mw::channel_is_locked() { return channels->shown_is_locked(); }
+void trel_mw::channel_unlock() { channels->shown_unlock(); }
+void trel_mw::channel_clear_selection() { channels->shown_clear_selection(); }
 
 // The input line's view of the main pane and the command path.
 bool trel_mw::main_is_locked() { return !main_text->is_following(); }

@@ -2,6 +2,7 @@
 // asks of the window. Pane visibility follows from the placement, so most
 // hooks re-lay out; fonts, the palette and the scroll bar are applied here.
 #include "app/main_window.h"
+#include "text/channel_controller.h"
 #include "automap/automap_controller.h"
 
 #include "app/menu_bar.h"
@@ -61,6 +62,8 @@ void trel_mw::apply_font_descriptions(const char *font, int font_size, const cha
 void trel_mw::apply_main_font() {
   trel_config_store &c = trel_config();
   main_text->set_text_font(main_font, c.get_compact_mode());
+  if (channels)
+    channels->set_fonts(main_font, c.get_compact_mode(), label_font);
   input_pane->line_edit().set_font(main_font);
   input_pane->line_edit().apply_input_style();
   // The stored description follows the font in use, so a size step keeps the face.

@@ -22,8 +22,13 @@ constexpr unsigned long BLUE_UNLIT_FILL = 0x000030; // T[9]
 
 class buttons_test : public game_session_test {
 protected:
+  int top = -1;
   void client_size(int *w, int *h) { ASSERT_TRUE(x.window_size(window, w, h)); }
+  // A click at client-area coordinates.
   void click_at(int px, int py) {
+    if (top < 0)
+      top = client_top();
+    py += top;
     char command[160];
     snprintf(command, sizeof command,
              "xdotool mousemove --window %lu %d %d click 1 >/dev/null 2>&1", window, px, py);
@@ -44,6 +49,7 @@ TEST_F(buttons_test, PadHintAndFunctionKeysSendTheirCommands) {
   log_in_with_buttons();
   int w = 0, h = 0;
   client_size(&w, &h);
+  h -= client_top();
   const int column = w - RIGHT_COLUMN_FROM_RIGHT;
 
   // North and east: "N" lit, "S" not.
@@ -66,8 +72,15 @@ TEST_F(buttons_test, PadHintAndFunctionKeysSendTheirCommands) {
   server.send(";sbf1;Look;ebf1;");
   type("sync2\n");
   ASSERT_TRUE(server_gets("sync2"));
-  // The bar sits in the bottom strip at the left of the middle column.
-  click_at(3 + 20, h - 46 + 3 + 20);
+  // The bar sits in the bottom strip at the left of the middle column, which
+  // starts at the main pane's white left border (grey inside it).
+  int middle = 0;
+  for (int px = 0; px < w - 1; px++)
+    if (x.pixel(window, px, top + 5) == 0xffffff && x.pixel(window, px + 1, top + 5) == 0x808080) {
+      middle = px;
+      break;
+    }
+  click_at(middle + 3 + 20, h - 46 + 3 + 20);
   EXPECT_TRUE(server_gets("f01"));
 }
 
@@ -81,8 +94,9 @@ TEST_F(buttons_test, AfterACloseConnectAndQuitWork) {
   int w = 0, h = 0;
   client_size(&w, &h);
   const int column = w - RIGHT_COLUMN_FROM_RIGHT;
-  // Button 1 "Connect" at the top, button 12 "Quit" after a gap.
-  const int connect_y = HINT_TOP + 16 + 13;
+  // Button 1 "Connect" at the top, button 12 "Quit" after a gap; the pad is
+  // off for a new character, so the hint column starts at the top.
+  const int connect_y = PAD_TOP + 16 + 13;
   ASSERT_TRUE(wait_until(
       [&] {
         click_at(column + 48, connect_y);
@@ -94,7 +108,7 @@ TEST_F(buttons_test, AfterACloseConnectAndQuitWork) {
   // Connecting cleared the hint buttons; a second close brings them back
   // and "Quit" ends the client.
   server.close();
-  const int quit_y = HINT_TOP + 16 + 33 + 16 + 13;
+  const int quit_y = PAD_TOP + 16 + 33 + 16 + 13;
   ASSERT_TRUE(wait_until(
       [&] {
         click_at(column + 48, quit_y);

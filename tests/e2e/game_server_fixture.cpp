@@ -114,3 +114,25 @@ void game_session_test::close_client(bool logged_in) {
 }
 
 } // namespace e2e
+
+namespace e2e {
+
+int game_session_test::client_top() {
+  int top = -1;
+  wait_until(
+      [&] {
+        int width = 0, height = 0;
+        if (!x.window_size(window, &width, &height))
+          return false;
+        for (int y = 0; y < 80 && y < height; y++)
+          if (x.pixel(window, width / 2, y) == 0xffffff) {
+            top = y;
+            return true;
+          }
+        return false;
+      },
+      10000);
+  return top < 0 ? 0 : top;
+}
+
+} // namespace e2e

@@ -37,6 +37,10 @@ protected:
   // status 0; logged_in: the logoff question comes first and "Exit Program"
   // answers it.
   void close_client(bool logged_in);
+  // Where the client area starts in the window: the menu bar takes the rows
+  // above it. Found as the main pane's white top border in the middle of the
+  // window (the main pane is at the top of the client area); 0 when not seen.
+  int client_top();
 
   temp_dir certificates;
   temp_dir home;
