@@ -17,8 +17,11 @@ add_executable(quenmar_manpage ${quenmar_packaging_dir}/make_manpage.cpp)
 target_link_libraries(quenmar_manpage PRIVATE quenmar_session)
 add_custom_command(
   OUTPUT ${quenmar_staged_dir}/quenmar.6 ${quenmar_staged_dir}/quenmar.6.gz
-  COMMAND quenmar_manpage ${quenmar_packaging_dir}/quenmar.6.in ${quenmar_staged_dir}/quenmar.6
-          ${PROJECT_VERSION}
+  # A sanitizer build runs the generator too; leak checks need ptrace, which
+  # a build sandbox may not allow.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:quenmar_manpage> ${quenmar_packaging_dir}/quenmar.6.in
+          ${quenmar_staged_dir}/quenmar.6 ${PROJECT_VERSION}
   COMMAND gzip -9nf -k ${quenmar_staged_dir}/quenmar.6
   DEPENDS quenmar_manpage ${quenmar_packaging_dir}/quenmar.6.in
   COMMENT "Writing the manual page quenmar.6")
