@@ -68,6 +68,8 @@ check "the metadata names the installed program" grep -q "<binary>quenmar</binar
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$manpage" 2>&1 >/dev/null)
 checks=$((checks + 1))
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
+check "apropos can read the page's NAME line" \
+  grep -qF -- "quenmar - graphical client" <<<"$(lexgrog "$manpage" 2>&1)"
 rendered=$(LC_ALL=C.UTF-8 MANWIDTH=250 man -l "$manpage" 2>/dev/null | sed "s/.\x08//g" | tr -s ' \t\n' ' ')
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "CLIENT COMMANDS" KEYS FILES "DEBUG LOG" ENVIRONMENT; do
   check "the manual page has the $section section" grep -q " $section " <<<" $rendered "
