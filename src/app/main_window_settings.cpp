@@ -8,6 +8,7 @@
 #include "app/menu_bar.h"
 #include "app/shared_fonts.h"
 #include "audio/audio_controller.h"
+#include "popups/popup_controller.h"
 #include "config/config_store.h"
 #include "input/input_window.h"
 #include "input/line_edit.h"
@@ -64,6 +65,8 @@ void trel_mw::apply_main_font() {
   main_text->set_text_font(main_font, c.get_compact_mode());
   if (channels)
     channels->set_fonts(main_font, c.get_compact_mode(), label_font);
+  if (popups)
+    popups->change_font(main_font, nullptr);
   input_pane->line_edit().set_font(main_font);
   input_pane->line_edit().apply_input_style();
   // The stored description follows the font in use, so a size step keeps the face.
