@@ -7,7 +7,7 @@ packages=(
   g++ cmake pkg-config ninja-build ccache
   libwxgtk3.2-dev libssl-dev portaudio19-dev libvorbisidec-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils fonts-dejavu-core
+  xvfb xauth xdotool xclip imagemagick x11-utils fonts-dejavu-core
   vorbis-tools sox clang libclang-rt-14-dev libx11-dev openssl
   desktop-file-utils appstream man-db dpkg-dev file
 )
