@@ -21,7 +21,7 @@ add_custom_command(
   # a build sandbox may not allow.
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:quenmar_manpage> ${quenmar_packaging_dir}/quenmar.6.in
-          ${quenmar_staged_dir}/quenmar.6 ${PROJECT_VERSION}
+          ${quenmar_staged_dir}/quenmar.6 VERSION=${PROJECT_VERSION} BROWSER=${QUENMAR_BROWSER}
   COMMAND gzip -9nf -k ${quenmar_staged_dir}/quenmar.6
   DEPENDS quenmar_manpage ${quenmar_packaging_dir}/quenmar.6.in
   COMMENT "Writing the manual page quenmar.6")

@@ -2,8 +2,10 @@
 // client command list ("//commands") and the keyboard help ("//help") from the
 // very tables the client prints, so the page cannot drift from the program.
 //
-//   quenmar_manpage TEMPLATE OUTPUT VERSION   fill @COMMANDS@, @KEYS@, @VERSION@
-//   quenmar_manpage --plain                   print both tables' lines as the client shows them
+//   quenmar_manpage TEMPLATE OUTPUT [NAME=VALUE...]
+//       fills @COMMANDS@ and @KEYS@ from the tables and each @NAME@ with VALUE
+//   quenmar_manpage --plain
+//       prints both tables' lines as the client shows them
 #include "session/client_commands.h"
 
 #include <cstdio>
@@ -137,8 +139,8 @@ int main(int argc, char **argv) {
     print_plain(trel_keyboard_help_lines());
     return 0;
   }
-  if (argc != 4) {
-    fprintf(stderr, "usage: quenmar_manpage TEMPLATE OUTPUT VERSION | --plain\n");
+  if (argc < 3) {
+    fprintf(stderr, "usage: quenmar_manpage TEMPLATE OUTPUT [NAME=VALUE...] | --plain\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -155,7 +157,18 @@ int main(int argc, char **argv) {
     fprintf(stderr, "quenmar_manpage: %s lacks a @COMMANDS@ or @KEYS@ line\n", argv[1]);
     return 1;
   }
-  replace_all(page, "@VERSION@", argv[3]);
+  for (int i = 3; i < argc; i++) {
+    const char *equals = strchr(argv[i], '=');
+    if (!equals || equals == argv[i]) {
+      fprintf(stderr, "quenmar_manpage: '%s' is not NAME=VALUE\n", argv[i]);
+      return 2;
+    }
+    std::string marker = "@" + std::string(argv[i], static_cast<size_t>(equals - argv[i])) + "@";
+    if (!replace_all(page, marker, roff(equals + 1))) {
+      fprintf(stderr, "quenmar_manpage: %s lacks %s\n", argv[1], marker.c_str());
+      return 1;
+    }
+  }
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out << page;
   out.close();

@@ -74,6 +74,8 @@ rendered=$(LC_ALL=C.UTF-8 MANWIDTH=250 man -l "$manpage" 2>/dev/null | sed "s/.\
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "CLIENT COMMANDS" KEYS FILES "DEBUG LOG" ENVIRONMENT; do
   check "the manual page has the $section section" grep -q " $section " <<<" $rendered "
 done
+check "every template marker of the manual page is filled" \
+  bash -c '! grep -Eq "@[A-Z_]+@"' <<<"$rendered"
 check "the manual page names the debug log" grep -qF "/tmp/quenmar_zolvent.txt" <<<"$rendered"
 check "the manual page names the configuration directory" grep -qF '$HOME/.Quenmar' <<<"$rendered"
 check "the manual page documents both options" grep -qF "quenmar [-l launcher-version] [-n]" <<<"$rendered"
