@@ -1,15 +1,26 @@
 // libFuzzer target for the configuration XML reader: the input is a whole
 // configuration file, read the way the loaders read it; then the input is
-// also written as a value and read back, which must give it back unchanged.
+// also written as a value and read back, which must give it back unchanged;
+// then the real loaders read it as "quenmar.cfg" and as a character's file
+// in a configuration directory of their own, and what they keep must be
+// valid: options in range, bounded identifiers, and no set whose name is
+// unfit for a file name ever saved.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "config/config_store.h"
 #include "config/xml_reader.h"
 #include "config/xml_writer.h"
+#include "support/config_dir.h"
 #include "support/debug_log.h"
 
 namespace {
@@ -147,17 +158,79 @@ void round_trip_as_value(const uint8_t *data, size_t size) {
     abort();
 }
 
+// The configuration directory of this process (in a fresh HOME), or "" when
+// none could be made; the loaders then only run without files.
+std::string config_directory;
+
+void write_whole(const std::string &path, const uint8_t *data, size_t size) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return;
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n <= 0)
+      break;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
+// A set the loaders kept must already be valid: validating it again changes
+// nothing.
+void check_valid(const ZConfig &set) {
+  ZConfig again = set;
+  again.validate();
+  if (!(again == set))
+    abort();
+}
+
+void run_real_loaders(const uint8_t *data, size_t size) {
+  if (config_directory.empty())
+    return;
+  write_whole(config_directory + "/quenmar.cfg", data, size);
+  write_whole(config_directory + "/char_configs/Fuzz.cfg", data, size);
+  trel_config_store store;
+  // Reads "quenmar.cfg", chooses the current set (perhaps "Fuzz" from its
+  // file) and applies it.
+  store.load_system_config();
+  ZConfig *fuzz = store.get_or_load("Fuzz");
+  if (fuzz && fuzz->name != "Fuzz")
+    abort();
+  if (store.system.uuid.size() > TREL_UUID_MAX || !store.get_current_char_cfg())
+    abort();
+  for (const std::unique_ptr<ZConfig> &set : store.get_config_list()) {
+    // A set whose name is unfit for a file name may live in memory, but
+    // saving it must write nothing (a fit one would be written and synced,
+    // which is too slow to do here).
+    if (set->is_named() && !trel_char_config_name_is_file_safe(set->name) &&
+        store.save_char_config(*set) != 0)
+      abort();
+    check_valid(*set);
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   // Messages are formatted and written as usual, into nothing.
   debug_level = 1;
   trel_client_set_debug_logfile_name("/dev/null");
+  char home[] = "/tmp/quenmar_xml_fuzz_XXXXXX";
+  if (mkdtemp(home) && setenv("HOME", home, 1) == 0 &&
+      trel_client_set_up_config_directory("Quenmar")) {
+    config_directory = trel_client_get_config_directory();
+    mkdir((config_directory + "/char_configs").c_str(), 0700);
+    // The fresh HOME goes when the run ends.
+    static std::string root = home;
+    atexit([] { std::filesystem::remove_all(root); });
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   read_as_configuration_file(data, size);
   round_trip_as_value(data, size < 4000 ? size : 4000);
+  run_real_loaders(data, size);
   return 0;
 }
