@@ -133,6 +133,10 @@ void trel_demo_session::run_command(const std::string &line) {
     do_version();
   } else if (word == "time") {
     do_time(lower_case(args));
+  } else if (word == "channels") {
+    do_channels();
+  } else if (word == "news") {
+    do_news();
   } else {
     send_text("Huh?\n");
   }
@@ -300,6 +304,8 @@ void trel_demo_session::do_help() {
             "                         direction_buttons or exp_bar\n"
             "  legend                 the map legend (the Popups menu has a window for it)\n"
             "  time [dawn|dusk]       jump the game clock to dawn or dusk (the sky bar)\n"
+            "  news                   a long text with web addresses to click and select\n"
+            "  channels               open thirty channels in the channel window\n"
             "  version                which server this is\n"
             "  quit                   leave the game\n"
             "The buttons on the right and the keys F1 to F8 run common commands.\n");

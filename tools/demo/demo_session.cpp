@@ -432,6 +432,7 @@ void trel_demo_session::tick(long long now_ms) {
     next_sky_at = now + sky_period_ms;
     send_sky();
   }
+  npc_chatter();
 }
 
 void trel_demo_session::connection_ended() {

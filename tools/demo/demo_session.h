@@ -109,6 +109,10 @@ private:
   void do_flash(const std::string &target);
   void do_version();
   void do_time(const std::string &args);
+  // Talk on the channels, and the long news text (demo_chatter.cpp).
+  void npc_chatter();
+  void do_channels();
+  void do_news();
   // "show"/"hide" a part of the client's window (its "config" record).
   void do_display(const std::string &part, bool enable);
   // The map legend, in its menu-only popup when that is open.
@@ -162,6 +166,8 @@ private:
   long long rat_returns_at = 0;
   long long next_recovery_at = 0;
   long long next_sky_at = 0;
+  long long next_chatter_at = 0;
+  unsigned chatter_index = 0;
 
   std::set<std::string> open_popups;
   bool score_popup_just_opened = false;
