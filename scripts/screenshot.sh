@@ -71,7 +71,17 @@ export DISPLAY=":$(head -1 "$work/display")"
 pids+=($!)
 wait_for 20 grep -q "listening" "$work/demo.log"
 
-mkdir -p "$work/home"
+# The character's settings turn on the parts that are off by default: the
+# channel window, the direction pad and the function-key buttons.
+mkdir -p "$work/home/.Quenmar/char_configs"
+cat >"$work/home/.Quenmar/char_configs/Aldric.cfg" <<'XML'
+<single_config>
+  <name>Aldric</name>
+  <channel_window_enable>1</channel_window_enable>
+  <direction_button_enable>1</direction_button_enable>
+  <fkey_button_display>1</fkey_button_display>
+</single_config>
+XML
 HOME="$work/home" "$build/src/quenmar" >"$work/client.log" 2>&1 &
 client=$!
 pids+=($client)
