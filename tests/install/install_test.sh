@@ -80,20 +80,32 @@ check "the manual page names the debug log" grep -qF "/tmp/quenmar_zolvent.txt" 
 check "the manual page names the configuration directory" grep -qF '$HOME/.Quenmar' <<<"$rendered"
 check "the manual page documents both options" grep -qF "quenmar [-l launcher-version] [-n]" <<<"$rendered"
 
-# Every line "//commands" and "//help" print is in the page: the key, then its
-# description (split at the last " - ", as a key may itself be "-").
+# Every line "//commands" and "//help" print is in the page: the rendered
+# text shows the key and its description, and the page source has the key as
+# a tagged paragraph's tag with the description after it (split here at the
+# last " - ", as a key may itself be "-").
+source=$(zcat "$manpage")
+roff() { local t=${1//\\/\\e}; printf '%s' "${t//-/\\-}"; }
 lines=0
 while IFS= read -r line; do
   lines=$((lines + 1))
   line=$(tr -s ' ' <<<"$line")
   case "$line" in
-  *----) want=("${line%% -*}") ;;
-  *" - "*) want=("${line% - *}" "${line##* - }") ;;
-  *) want=("$line") ;;
+  *----)
+    title=${line%% -*}
+    check "the manual page shows '$title'" grep -qF -- "$title" <<<"$rendered"
+    check "'$title' is a subsection" grep -qxF -- ".SS $(roff "$title")" <<<"$source"
+    ;;
+  *" - "*)
+    key=${line% - *}
+    text=${line##* - }
+    check "the manual page shows '$key'" grep -qF -- "$key" <<<"$rendered"
+    check "the manual page shows '$text'" grep -qF -- "$text" <<<"$rendered"
+    check "'$key' tags '$text'" grep -qxF -- "$(roff "$text")" \
+      <<<"$(grep -A1 -xF -- ".B $(roff "$key")" <<<"$source" | tail -n +2)"
+    ;;
+  *) check "the manual page shows '$line'" grep -qF -- "$line" <<<"$rendered" ;;
   esac
-  for part in "${want[@]}"; do
-    check "the manual page shows '$part'" grep -qF -- "$part" <<<"$rendered"
-  done
 done < <("$generator" --plain)
 checks=$((checks + 1))
 [ "$lines" -ge 20 ] || fail "the help tables gave only $lines lines"
