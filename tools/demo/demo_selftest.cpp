@@ -524,6 +524,26 @@ TEST_F(demo_server_test, score_goes_into_its_popup_once_the_popup_is_open) {
   EXPECT_NE(client->text_since(start).find("a level 1 adventurer"), std::string::npos);
 }
 
+TEST_F(demo_server_test, who_list_is_diverted_into_its_popup_and_parts_show_and_hide) {
+  std::unique_ptr<test_client> client = log_in("Watcher");
+  ASSERT_NE(client->all().find(";swindow_create;who\nWho is online\n"), std::string::npos);
+  ASSERT_NE(client->all().find(";swindow_create;combat\nCombat log\n60 10\n\nnowrap;"),
+            std::string::npos);
+  ASSERT_NE(client->all().find("legend\nmenuonly;ewindow_create;"), std::string::npos);
+
+  ASSERT_TRUE(client->send_line("zvlwindow open who"));
+  ASSERT_TRUE(client->send_line("who"));
+  ASSERT_TRUE(client->wait_for(";sdivert;who;edivert;"));
+  size_t start = client->mark();
+  ASSERT_TRUE(client->wait_for(";tundivert;"));
+  EXPECT_NE(client->text_since(start).find("Watcher"), std::string::npos);
+
+  ASSERT_TRUE(client->send_line("hide popup_buttons"));
+  ASSERT_TRUE(client->wait_for(";sconfig;popup_buttons disable;econfig;"));
+  ASSERT_TRUE(client->send_line("show STATUS_BAR"));
+  ASSERT_TRUE(client->wait_for(";sconfig;status_bar enable;econfig;"));
+}
+
 TEST_F(demo_server_test, the_rat_fight_runs_in_rounds_until_the_player_flees) {
   std::unique_ptr<test_client> client = log_in("Hunter");
   ASSERT_TRUE(client->send_line("kill rat"));
