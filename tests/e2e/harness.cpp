@@ -281,6 +281,10 @@ std::vector<int> x_display::rows_with(unsigned long window, unsigned long rgb) {
   return rows;
 }
 
+unsigned long x_display::root_window() const {
+  return display ? DefaultRootWindow(display) : 0;
+}
+
 unsigned long x_display::pixel(unsigned long window, int x, int y) {
   XWindowAttributes attributes;
   if (!display || !XGetWindowAttributes(display, window, &attributes) || x < 0 || y < 0 ||

@@ -69,6 +69,8 @@ public:
   // The rows of the window that hold the colour, top to bottom; {-1} when the
   // window cannot be read.
   std::vector<int> rows_with(unsigned long window, unsigned long rgb);
+  // The whole screen (menus and dialogs are windows of their own).
+  unsigned long root_window() const;
   // One pixel as 0xRRGGBB; ~0 when it cannot be read.
   unsigned long pixel(unsigned long window, int x, int y);
   // Saves the whole screen as a PNG (for looking at a failure).
