@@ -8,6 +8,7 @@
 #include "app/shared_fonts.h"
 #include "automap/automap_controller.h"
 #include "config/config_store.h"
+#include "support/browser_launcher.h"
 #include "support/debug_log.h"
 #include "text/ansi_display.h"
 #include "text/log_writer.h"
@@ -31,8 +32,12 @@ const char *const PALETTE_NAMES[] = {"default", "bright", "ZMud-style", "GMud-st
 } // namespace
 
 bool trel_mw::launch_browser(const char *url) {
-  open_link(url);
-  return true;
+  // Started without a shell and never waited for: a browser that cannot be
+  // started at all is told at once, one whose exec fails by the tick's poll.
+  if (browser->launch(url))
+    return true;
+  loop.defer_message(trel_browser_sorry_text(url).c_str());
+  return false;
 }
 
 void trel_mw::client_message(const char *text) {

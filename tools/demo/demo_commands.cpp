@@ -108,9 +108,17 @@ void trel_demo_session::run_command(const std::string &line) {
       send_prompt(false);
       return;
     }
+  } else if (word == "quit" && lower_case(args) == "-check") {
+    // The client asks this before it offers to log off: only a warning.
+    send_text("\nIf you quit now, you leave the realm; your character is saved.\n");
   } else if (word == "quit") {
     do_quit();
     return;
+  } else if (word == "recall") {
+    do_recall();
+    return;
+  } else if (word == "colours" || word == "colors") {
+    do_colours();
   } else if (word == "kill" || word == "k") {
     do_kill(args);
   } else if (word == "flee") {
@@ -173,7 +181,7 @@ void trel_demo_session::do_walk(int direction, int bump) {
     return;
   }
   if (direction < 0 || world.room(room_index).exits[direction].target < 0) {
-    send_text("Alas, you cannot go that way.\n");
+    send_text("\nAlas, you cannot go that way.\n");
     if (bump >= 0)
       send_record("walkfail", std::to_string(bump));
     return;
@@ -307,7 +315,9 @@ void trel_demo_session::do_help() {
             "  news                   a long text with web addresses to click and select\n"
             "  channels               open thirty channels in the channel window\n"
             "  version                which server this is\n"
-            "  quit                   leave the game\n"
+            "  colours                every text colour and intensity\n"
+            "  recall                 pray to be carried back to the town square\n"
+            "  quit                   leave the game (quit -f even in a fight)\n"
             "The buttons on the right and the keys F1 to F8 run common commands.\n");
 }
 
@@ -332,6 +342,36 @@ void trel_demo_session::do_score() {
   send_text(score_text());
   send_text(TREL_ANSI_CYAN "The score button at the bottom of the window keeps this sheet open "
                            "in a popup." TREL_ANSI_RESET "\n");
+}
+
+void trel_demo_session::do_recall() {
+  if (in_combat) {
+    send_text("\nYou cannot pray for a recall in the middle of a fight!\n");
+    send_prompt(true);
+    return;
+  }
+  send_text("\nYou pray, and a warm light carries you back to the town square.\n");
+  room_index = hub.world().start_room();
+  do_look();
+  send_room_records('@', 0);
+  send_prompt(true);
+}
+
+// A line in each colour at each intensity, with the characters a saved HTML
+// log must escape.
+void trel_demo_session::do_colours() {
+  static const char *const names[] = {"grey", "red", "green", "yellow", "blue", "purple", "cyan",
+                                      "white"};
+  static const char *const forms[][2] = {{"", "normal"}, {"\x1b[1m", "bright"}, {"\x1b[2m", "dim"}};
+  std::string text = "Colour test <all> & every intensity:\n";
+  for (int code = 0; code < 8; code++) {
+    for (const auto &form : forms) {
+      text += std::string(form[0]) + "\x1b[3" + std::to_string(code) + "m";
+      text += std::string(names[code]) + " " + form[1] + " <&>" + "\x1b[0m ";
+    }
+    text += "\n";
+  }
+  send_text(text);
 }
 
 void trel_demo_session::do_quit() {

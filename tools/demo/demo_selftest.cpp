@@ -563,3 +563,25 @@ TEST_F(demo_server_test, the_rat_fight_runs_in_rounds_until_the_player_flees) {
   ASSERT_TRUE(client->wait_for(";tncombat;"));
   ASSERT_TRUE(client->wait_for(";sb7;Kill rat\nkill rat;eb7;"));
 }
+
+namespace {
+
+TEST_F(demo_server_test, logoff_lines_of_the_client_dialogs_are_honoured) {
+  std::unique_ptr<test_client> client = log_in("Leaver");
+  ASSERT_TRUE(client->send_line("north"));
+  ASSERT_TRUE(client->wait_for("North Gate"));
+  // "quit -check" only warns; "recall" brings the player home.
+  ASSERT_TRUE(client->send_line("quit -check"));
+  ASSERT_TRUE(client->wait_for("If you quit now, you leave the realm"));
+  ASSERT_TRUE(client->send_line("recall"));
+  ASSERT_TRUE(client->wait_for("carries you back to the town square"));
+  ASSERT_TRUE(client->wait_for("Town Square"));
+  // The colour test holds every colour and the characters a log escapes.
+  ASSERT_TRUE(client->send_line("colours"));
+  ASSERT_TRUE(client->wait_for("\x1b[1m\x1b[31mred bright <&>"));
+  ASSERT_TRUE(client->wait_for("\x1b[2m\x1b[37mwhite dim <&>"));
+  ASSERT_TRUE(client->send_line("quit -f"));
+  ASSERT_TRUE(client->wait_for(";sevent;logoff;eevent;"));
+}
+
+} // namespace

@@ -98,6 +98,8 @@ private:
   void do_help();
   void do_score();
   void do_quit();
+  void do_recall();
+  void do_colours();
   void do_kill(const std::string &target);
   void do_flee();
   void do_sleep();
