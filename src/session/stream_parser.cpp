@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char IAC = 255;
@@ -14,6 +18,30 @@ constexpr unsigned char DONT = 254;
 constexpr unsigned char ECHO_OPTION = 1;
 constexpr unsigned char BEL = 7;
 constexpr unsigned char CR = 13;
+
+// The length of the leading stretch of p[0, n) that holds none of the three
+// bytes: sixteen bytes at a time, since nearly all of the stream is such
+// stretches of text or record data.
+size_t plain_prefix(const unsigned char *p, size_t n, unsigned char a, unsigned char b,
+                    unsigned char c) {
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i va = _mm_set1_epi8(char(a));
+  const __m128i vb = _mm_set1_epi8(char(b));
+  const __m128i vc = _mm_set1_epi8(char(c));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                     _mm_cmpeq_epi8(v, vc));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask)
+      return i + size_t(__builtin_ctz(unsigned(mask)));
+  }
+#endif
+  while (i < n && p[i] != a && p[i] != b && p[i] != c)
+    i++;
+  return i;
+}
 
 } // namespace
 
@@ -35,6 +63,19 @@ struct trel_stream_parser::piece {
     buffer[count++] = static_cast<char>(byte);
     if (count == TEXT_PIECE)
       flush();
+  }
+  // The same as adding each byte in turn.
+  void add_run(const unsigned char *bytes, size_t n) {
+    while (n > 0) {
+      size_t room = size_t(TEXT_PIECE - count);
+      size_t take = n < room ? n : room;
+      memcpy(buffer + count, bytes, take);
+      count += int(take);
+      bytes += take;
+      n -= take;
+      if (count == TEXT_PIECE)
+        flush();
+    }
   }
 };
 
@@ -67,6 +108,16 @@ void trel_stream_parser::end_tag() {
   fill = 0;
 }
 
+void trel_stream_parser::discard_long_data() {
+  if (debug_level >= 2)
+    trel_client_debug_printf("Warning in trel_mw::process_socket_data(), tagged data was too long, "
+                             "discarding.\n");
+  data[0] = 0;
+  fill = 0;
+  end_name[0] = 0;
+  state = text;
+}
+
 void trel_stream_parser::semicolon_warning(const unsigned char *bytes, int length) {
   if (debug_level < 2)
     return;
@@ -94,6 +145,29 @@ void trel_stream_parser::process(const unsigned char *bytes, int length, trel_st
     return;
   piece pending(sink);
   for (int i = 0; i < length; i++) {
+    // Runs of plain text and of record data go over in bulk; the state
+    // machine below sees only the bytes that end them.
+    if (state == text) {
+      size_t run = plain_prefix(bytes + i, size_t(length - i), IAC, BEL, ';');
+      pending.add_run(bytes + i, run);
+      i += int(run);
+      if (i >= length)
+        break;
+    } else if (state == tag_data) {
+      size_t run = plain_prefix(bytes + i, size_t(length - i), ';', CR, ';');
+      size_t room = size_t(DATA_LIMIT + 1 - fill);
+      size_t take = run < room ? run : room;
+      memcpy(data + fill, bytes + i, take);
+      fill += int(take);
+      i += int(take);
+      if (fill > DATA_LIMIT) {
+        discard_long_data();
+        i--; // the loop's step: the next byte is plain text
+        continue;
+      }
+      if (i >= length)
+        break;
+    }
     unsigned char byte = bytes[i];
     switch (state) {
     case text:
@@ -175,19 +249,8 @@ void trel_stream_parser::process(const unsigned char *bytes, int length, trel_st
         sink.dispatch_tag(start_name, data, fill);
         fill = 0;
         state = tag_intro;
-      } else if (byte != CR) {
-        data[fill++] = static_cast<char>(byte);
-        if (fill > DATA_LIMIT) {
-          if (debug_level >= 2)
-            trel_client_debug_printf(
-                "Warning in trel_mw::process_socket_data(), tagged data was too long, "
-                "discarding.\n");
-          data[0] = 0;
-          fill = 0;
-          end_name[0] = 0;
-          state = text;
-        }
       }
+      // A carriage return is dropped; every other byte went over in bulk.
       break;
 
     case end_tag_name:

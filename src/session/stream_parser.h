@@ -1,6 +1,7 @@
 // The framing of the server's byte stream: plain text, tagged records between
-// semicolons, telnet echo negotiation and the bell. A byte-at-a-time state
-// machine, so records may be split across any number of reads.
+// semicolons, telnet echo negotiation and the bell. A state machine that
+// keeps its place between reads, so records may be split across any number
+// of them; runs of text and record data are scanned in bulk.
 #pragma once
 
 // Where the parser's results go; the session implements it.
@@ -47,6 +48,8 @@ private:
   void start_tag();
   void end_tag();
   void semicolon_warning(const unsigned char *bytes, int length);
+  // Record data beyond DATA_LIMIT: the record is dropped, back to text.
+  void discard_long_data();
 
   parser_state state = text;
   unsigned char command = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,63 @@ TEST(StreamParser, ClientMessageDiscardsAPartialRecord) {
   parser.process(reinterpret_cast<const unsigned char *>(rest.data()), 7, sink);
   EXPECT_EQ(sink.events, "");
   EXPECT_EQ(sink.text, "34");
+}
+
+// Text and events in one string, in the order they came: reads of any size
+// must give the same one. The bell rings at once, ahead of text still held
+// for the end of the read, so it is only counted.
+struct ordered_sink : trel_stream_sink {
+  std::string log;
+  int bells = 0;
+  void deliver_text(const char *t, int length) override { log.append(t, length); }
+  void dispatch_tag(const char *name, const char *data, int length) override {
+    log += "\x01[" + std::string(name) + "|" + std::string(data, length) + "]";
+  }
+  void ring_bell() override { bells++; }
+  void enter_password_mode() override { log += "\x01(hide)"; }
+  void leave_password_mode() override { log += "\x01(show)"; }
+};
+
+std::string parse_in_reads(const std::string &stream, size_t read_size) {
+  trel_stream_parser parser;
+  ordered_sink sink;
+  for (size_t at = 0; at < stream.size(); at += read_size)
+    parser.process(reinterpret_cast<const unsigned char *>(stream.data() + at),
+                   static_cast<int>(std::min(read_size, stream.size() - at)), sink);
+  return sink.log + "\x01" "bells " + std::to_string(sink.bells);
+}
+
+TEST(StreamParser, ReadSizeNeverChangesTheResult) {
+  // Special bytes at every offset within a 16-byte block, long text runs,
+  // carriage returns in record data and a record beyond the data limit
+  // whose tail is then plain text.
+  std::string stream;
+  for (int gap = 0; gap < 40; gap++) {
+    stream += std::string(size_t(gap), char('a' + gap % 26));
+    if (gap % 5 == 0)
+      stream += ";;";
+    else if (gap % 5 == 1)
+      stream += "\a";
+    else if (gap % 5 == 2)
+      stream += "\xff\xfd\x01";
+    else if (gap % 5 == 3)
+      stream += ";tcombat;";
+    else
+      stream += ";shp;" + std::string(size_t(gap), '7') + "\r\n9;ehp;";
+  }
+  stream += std::string(7000, 'x') + ";sbig;" + std::string(15010, 'd') + "tail;ebig;after";
+  stream += ";smap;\r" + std::string(3000, 'm') + "\r;emap;\xff\xfe\x01" "end";
+  const std::string whole = parse_in_reads(stream, stream.size());
+  EXPECT_NE(whole.find("\x01[hp|7777\n9]"), std::string::npos);
+  EXPECT_NE(whole.find(std::string(15000 - 14999, 'd') + "tail"), std::string::npos)
+      << "the bytes after the data limit are text";
+  EXPECT_NE(whole.find("\x01[map|" + std::string(3000, 'm') + "]\n\x01(hide)end"),
+            std::string::npos);
+  EXPECT_NE(whole.find("\x01" "bells 8"), std::string::npos);
+  for (size_t read_size : {size_t(1), size_t(3), size_t(15), size_t(16), size_t(17), size_t(1448),
+                           size_t(10000)})
+    // A mismatch would print two long strings: the read size says enough.
+    EXPECT_TRUE(parse_in_reads(stream, read_size) == whole) << "reads of " << read_size;
 }
 
 TEST(StreamParser, RandomBytesNeverEscapeTheLimits) {
