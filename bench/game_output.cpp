@@ -188,10 +188,86 @@ void trel_game_output::status_record(std::string &out) {
   if (below(4) != 0) {
     snprintf(data, sizeof data, "%d %d %d %d %d %d", hp, max_hp, mana, max_mana, moves, max_moves);
     record(out, "hp", data);
+    if (panels)
+      group_record(out);
   } else {
     snprintf(data, sizeof data, "%d %d", experience % 1001, (experience * 7) % 1001);
     record(out, "xpp", data);
   }
+}
+
+void trel_game_output::panel_opening(std::string &out, const char *character) {
+  record(out, "login", character);
+  static const char *const panes[] = {"automap",    "hint_buttons",  "fkey_buttons",
+                                      "status_bar", "popup_buttons", "direction_buttons",
+                                      "exp_bar"};
+  for (const char *pane : panes)
+    record(out, "config", std::string(pane) + " enable");
+  bare_tag(out, "bclear");
+  static const char *const hints[] = {
+      "Look\nlook", "Score\nscore", "Who\nwho",     "Help\nhelp",  "",
+      "",           "Kill\nkill",   "Sleep\nsleep", "Group\ngroup"};
+  for (int i = 0; i < size_of(hints); i++)
+    record(out, ("b" + std::to_string(i + 1)).c_str(), hints[i]);
+  static const char *const keys[] = {"look", "score", "who", "inventory", "equipment", "time"};
+  for (int i = 0; i < size_of(keys); i++)
+    record(out, ("bf" + std::to_string(i + 1)).c_str(), keys[i]);
+  record(out, "window_create", "combat\nCombat log\n60 10\n\nnowrap");
+  char data[32];
+  snprintf(data, sizeof data, "%d %d", experience % 1001, 0);
+  record(out, "xpp", data);
+  map_record(out);
+}
+
+void trel_game_output::map_record(std::string &out) {
+  // The server's 11 by 11 room grid: north-south passages, east-west
+  // passages, both diagonals, then four bytes a room, each byte 64 + value.
+  constexpr int rooms = 11;
+  std::string data(1, "@nesw"[below(5)]);
+  auto line = [&](int items, int values) {
+    for (int i = 0; i < items; i++)
+      data += char(64 + below(values));
+    data += '\n';
+  };
+  for (int k = 0; k <= rooms; k++)
+    line(rooms, 2);
+  for (int k = 0; k < rooms; k++)
+    line(rooms + 1, 2);
+  for (int k = 0; k < 2 * (rooms + 1); k++)
+    line(rooms + 1, 2);
+  for (int k = 0; k < rooms; k++) {
+    for (int c = 0; c < rooms; c++) {
+      const bool here = below(3) != 0;
+      data += char(64 + (here ? between(1, 8) : 0));
+      data += char(64);
+      data += char(64 + (here ? (k * rooms + c) % 63 + 1 : 0));
+      data += char(64);
+    }
+    data += '\n';
+  }
+  record(out, "map", data);
+}
+
+void trel_game_output::group_record(std::string &out) {
+  // Sent with the status bars while grouped; now and then the group breaks
+  // up (an empty record hides the display) and forms again.
+  if (below(20) == 0) {
+    record(out, "group", "");
+    return;
+  }
+  char data[256];
+  snprintf(data, sizeof data,
+           "%d %d %d %d %d %d You\n95 110 140 150 70 90 %s the bard\n"
+           "40 50 0 0 80 90 .Scout the hawk.",
+           hp, max_hp, mana, max_mana, moves, max_moves, pick(names, size_of(names)));
+  record(out, "group", data);
+}
+
+void trel_game_output::popup_line(std::string &out, const char *line) {
+  record(out, "append", "combat");
+  text(out, line);
+  end_line(out);
+  bare_tag(out, "unappend");
 }
 
 void trel_game_output::prompt(std::string &out) {
@@ -242,6 +318,10 @@ void trel_game_output::room(std::string &out) {
   dirs += char('A' + below(26));
   dirs += char('A' + below(26));
   record(out, "dirs", dirs);
+  if (panels) {
+    map_record(out);
+    record(out, "b7", below(2) == 0 ? "Kill\nkill" : "");
+  }
   moves = moves > 2 ? moves - between(1, 2) : max_moves;
 }
 
@@ -260,6 +340,8 @@ void trel_game_output::combat(std::string &out) {
              pick(strengths, size_of(strengths)));
     text(out, line);
     end_line(out);
+    if (panels)
+      popup_line(out, line);
     enemy_percent -= between(3, 20);
     if (below(2) == 0) {
       snprintf(line, sizeof line, "%c%s's %s hits you %s.", enemy[0] - 'a' + 'A', enemy.c_str() + 1,
@@ -298,12 +380,22 @@ void trel_game_output::chat(std::string &out) {
       text(out, pick(smileys, size_of(smileys)));
       text(out, "'");
     } else {
-      text(out, pick(channels, size_of(channels)));
+      // Channel talk goes to the channel window's tab (between "chdiv" and
+      // "chudiv") when the panels are on.
+      const char *channel = pick(channels, size_of(channels));
+      if (panels)
+        record(out, "chdiv", std::string(channel + 1, std::char_traits<char>::length(channel) - 2));
+      text(out, channel);
       text(out, " ");
       text(out, who);
       text(out, ": ");
       word_run(out, between(10, 90));
       text(out, pick(smileys, size_of(smileys)));
+      if (panels) {
+        end_line(out);
+        bare_tag(out, "chudiv");
+        continue;
+      }
     }
     end_line(out);
   }

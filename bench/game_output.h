@@ -45,6 +45,16 @@ public:
   // The same, until at least line_count more line feeds were written.
   size_t append_lines(std::string &out, int64_t line_count);
 
+  // From now on the scenes also feed every side panel, as a server does
+  // for a character that has them all on: the automap with each room, the
+  // group with the status bars, a combat log popup with each fight, the
+  // channel window with channel talk, the context button with the
+  // situation. Off by default, so the text benchmarks keep their stream.
+  void set_panels(bool on) { panels = on; }
+  // What the server sends once at login for such a character: the login,
+  // "config" records switching every pane on, the buttons, the popup.
+  void panel_opening(std::string &out, const char *character);
+
   const trel_game_output_stats &stats() const { return counts; }
 
 private:
@@ -72,6 +82,9 @@ private:
   void record(std::string &out, const char *name, const std::string &data);
   void bare_tag(std::string &out, const char *name);
   void status_record(std::string &out);
+  void map_record(std::string &out);
+  void group_record(std::string &out);
+  void popup_line(std::string &out, const char *line);
 
   uint64_t state;
   trel_game_output_stats counts;
@@ -85,6 +98,7 @@ private:
   int enemy_percent = -1;
   std::string enemy;
   int experience = 250;
+  bool panels = false;
 };
 
 // min_bytes of output (a little more: whole scenes) from a fresh generator.

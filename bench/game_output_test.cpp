@@ -15,6 +15,7 @@
 
 #include "game_output.h"
 #include "session/stream_parser.h"
+#include "session/tag_table.h"
 #include "support/debug_log.h"
 
 namespace {
@@ -233,6 +234,49 @@ TEST_P(framed_output, StatusRecordsComeEveryFewLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, framed_output, ::testing::Values(1u, 7u, 123456789u));
+
+TEST(game_output, PanelModeFeedsEverySidePanelWithRecordsTheClientKnows) {
+  trel_game_output generator(3);
+  std::string stream;
+  generator.panel_opening(stream, "Bench");
+  generator.set_panels(true);
+  generator.append(stream, 1 << 20);
+  trel_stream_parser parser;
+  recording_sink sink;
+  for (size_t at = 0; at < stream.size(); at += 4093)
+    parser.process(reinterpret_cast<const unsigned char *>(stream.data()) + at,
+                   int(std::min<size_t>(4093, stream.size() - at)), sink);
+  EXPECT_EQ(parser.current_state(), trel_stream_parser::text);
+  ASSERT_EQ(int64_t(sink.tags.size()), generator.stats().records + generator.stats().bare_tags);
+  std::map<std::string, int> seen;
+  // Each popup append and channel divert is closed before the next opens.
+  std::string open_redirect;
+  for (const dispatched &tag : sink.tags) {
+    seen[tag.name]++;
+    EXPECT_NE(classify_tag(tag.name.c_str()), trel_tag::unknown) << tag.name;
+    if (tag.name == "append" || tag.name == "chdiv") {
+      EXPECT_EQ(open_redirect, "") << "nested " << tag.name;
+      EXPECT_FALSE(tag.data.empty());
+      open_redirect = tag.name;
+    } else if (tag.name == "unappend" || tag.name == "chudiv") {
+      EXPECT_EQ(open_redirect, tag.name == "unappend" ? "append" : "chdiv");
+      open_redirect.clear();
+    } else if (tag.name == "map") {
+      // The move letter, 12 + 11 + 24 passage lines and 11 lines of rooms.
+      EXPECT_EQ(std::count(tag.data.begin(), tag.data.end(), '\n'), 58) << tag.data;
+      EXPECT_EQ(tag.data.size(), size_t(1 + 12 * 12 + 11 * 13 + 24 * 13 + 11 * 45));
+    } else if (tag.name == "config") {
+      EXPECT_EQ(tag.data.substr(tag.data.size() - 7), " enable") << tag.data;
+    }
+  }
+  EXPECT_EQ(open_redirect, "");
+  for (const char *name :
+       {"login", "config", "bclear", "b1", "bf1", "b7", "window_create", "append", "unappend",
+        "chdiv", "chudiv", "map", "group", "hp", "xpp", "enemyhp", "dirs"})
+    EXPECT_GT(seen[name], 0) << name;
+  EXPECT_EQ(seen["login"], 1);
+  EXPECT_EQ(seen["config"], 7) << "every pane a config record can switch on";
+}
 
 TEST(game_output, TheSameSeedGivesTheSameBytesAnotherSeedOthers) {
   const std::string first = trel_game_output_text(300000, 5);

@@ -1,7 +1,8 @@
 // The end-to-end ingest run: a TLS game server on the client's port streams
 // generated game output to the real client as fast as TCP allows, and the
 // run measures from outside how long the client takes to handle all of it
-// (a line typed after the last byte was sent must come back), its CPU time,
+// (a line typed before the stream and sent with Return after its last byte
+// must come back), its CPU time,
 // its peak memory, its idle CPU use afterwards and what a window resize over
 // the full scrollback costs. Figures go to standard output as "name=value"
 // lines; progress and failures go to standard error.
@@ -9,10 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,7 +45,9 @@ struct options {
   long long bytes = 50000000;
   int port = 3102;
   unsigned long long seed = 1;
-  int idle_seconds = 10;
+  int idle_seconds = 30;
+  // 1: every side panel on and fed (the character file and the records).
+  int panels = 1;
 };
 
 int parse_options(int argc, char **argv, options *o) {
@@ -60,6 +66,8 @@ int parse_options(int argc, char **argv, options *o) {
       o->seed = strtoull(value, nullptr, 10);
     else if (name == "--idle-seconds")
       o->idle_seconds = atoi(value);
+    else if (name == "--panels")
+      o->panels = atoi(value);
     else
       return 0;
   }
@@ -87,6 +95,9 @@ private:
   // Streams the output; *elapsed gets the seconds from the first byte until
   // the line typed after the last one came back.
   int stream_output(const std::string &stream, double *elapsed);
+  // Streams the output again while lines are typed: how long each takes
+  // from its Return to the server.
+  int flood_latency(const std::string &stream);
   int resize(const std::string &name, int width, int height);
 
   const options &opts;
@@ -185,6 +196,25 @@ int ingest_run::connect_client() {
   const std::string home = work + "/home";
   if (mkdir(home.c_str(), 0700) != 0)
     return fail("cannot make " + home);
+  if (opts.panels) {
+    // The panes the server's "config" records cannot switch on.
+    std::error_code made;
+    std::filesystem::create_directories(home + "/.Quenmar/char_configs", made);
+    std::ofstream file(home + "/.Quenmar/char_configs/Bench.cfg");
+    file << "<single_config>\n  <name>Bench</name>\n"
+            "  <channel_window_enable>1</channel_window_enable>\n"
+            "  <group_status_display>1</group_status_display>\n"
+            "  <enemy_hpbar_enable>1</enemy_hpbar_enable>\n"
+            "  <hpbar_enable>1</hpbar_enable>\n"
+            "  <exp_display>1</exp_display>\n"
+            "  <automap_display>1</automap_display>\n"
+            "  <popup_display>1</popup_display>\n"
+            "  <direction_button_enable>1</direction_button_enable>\n"
+            "  <fkey_button_display>1</fkey_button_display>\n"
+            "</single_config>\n";
+    if (!file)
+      return fail("cannot write the character file");
+  }
   if (!client.start(opts.client, home, work + "/client.log"))
     return fail("cannot start " + opts.client);
   const int descriptor = listener.accept_connection(30000);
@@ -206,6 +236,11 @@ int ingest_run::connect_client() {
 }
 
 int ingest_run::stream_output(const std::string &stream, double *elapsed) {
+  // The line that marks the end is typed before the stream, so only one key
+  // (Return) falls inside the measured time: typing a whole line with
+  // xdotool takes longer than the client needs for many megabytes.
+  run_tool({"xdotool", "windowfocus", "--sync", window});
+  run_tool({"xdotool", "type", "--delay", "5", "--", "bench-ingest-done"});
   ingest::repaint_watch watch;
   watch.start(std::stoul(window), 50);
   const double cpu_before = ingest::process_cpu_seconds(client.pid());
@@ -217,20 +252,23 @@ int ingest_run::stream_output(const std::string &stream, double *elapsed) {
       return fail("the client stopped reading at byte " + std::to_string(at));
   }
   const double send_seconds = seconds_since(start);
-  // Only a line typed once the last byte is sent, and handled after it,
-  // shows that the client is through.
-  std::thread typist([this] { type_line("bench-ingest-done"); });
+  // Return pressed once the last byte is sent: the line it sends comes
+  // after the client has handled everything before it.
+  std::thread typist([] { run_tool({"xdotool", "key", "Return"}); });
   // When the client has taken every byte off its socket: a lower bound
   // only, since a reader may hold bytes it has not handled yet.
   while (ingest::bytes_in_flight(connection.descriptor()) > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double read_seconds = seconds_since(start);
   const int arrived = wait_for_line("bench-ingest-done", 600000);
+  // The clock stops with the answer in and the kernel's queues empty.
+  while (arrived && ingest::bytes_in_flight(connection.descriptor()) > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const clock_type::time_point done = clock_type::now();
   typist.join();
   if (!arrived)
-    return fail("the line typed after the stream never arrived");
-  const clock_type::time_point done = clock_type::now();
-  *elapsed = seconds_since(start);
+    return fail("the line typed before the stream never arrived");
+  *elapsed = std::chrono::duration<double>(done - start).count();
   const double cpu = ingest::process_cpu_seconds(client.pid()) - cpu_before;
   int repaints = 0;
   double longest_still = 0;
@@ -247,6 +285,84 @@ int ingest_run::stream_output(const std::string &stream, double *elapsed) {
   figure("peak_hwm_bytes", peak);
   figure("rss_after_bytes", ingest::process_memory_bytes(client.pid(), "VmRSS"));
   figure("peak_bytes_per_ingested_byte", (peak - idle_rss) / double(stream.size()));
+  return 0;
+}
+
+int ingest_run::flood_latency(const std::string &stream) {
+  // The typist presses Return on a typed line every so often; the writer
+  // below notes when each line arrives between the pieces it sends.
+  std::mutex mutex;
+  std::map<std::string, clock_type::time_point> returned;
+  std::atomic<bool> streaming{true};
+  std::atomic<int> typed{0};
+  std::thread typist([&] {
+    run_tool({"xdotool", "windowfocus", "--sync", window});
+    for (int n = 0; streaming; n++) {
+      const std::string text = "bench-flood-" + std::to_string(n);
+      run_tool({"xdotool", "type", "--delay", "2", "--", text});
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        returned[text] = clock_type::now();
+      }
+      run_tool({"xdotool", "key", "Return"});
+      typed++;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  std::vector<double> latencies;
+  int unexpected = 0;
+  auto take_lines = [&](int timeout_ms) {
+    std::string line;
+    while (connection.read_line(&line, timeout_ms) == 1) {
+      if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+      std::lock_guard<std::mutex> lock(mutex);
+      auto found = returned.find(line);
+      if (found == returned.end()) {
+        unexpected++;
+        continue;
+      }
+      latencies.push_back(seconds_since(found->second));
+      returned.erase(found);
+    }
+  };
+  // The stream again and again until a dozen lines were typed during it.
+  constexpr size_t piece = 32 * 1024;
+  int rounds = 0;
+  bool ok = true;
+  while (ok && (typed < 12 || rounds == 0) && rounds < 20) {
+    for (size_t at = 0; at < stream.size() && ok; at += piece) {
+      const int size = int(std::min(piece, stream.size() - at));
+      ok = connection.write_all(stream.data() + at, size, 600000) == 1;
+      take_lines(0);
+    }
+    rounds++;
+  }
+  streaming = false;
+  typist.join();
+  if (!ok)
+    return fail("the client stopped reading during the flood");
+  // The lines typed near the end arrive once the client is through.
+  const clock_type::time_point deadline = clock_type::now() + std::chrono::seconds(60);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (returned.empty())
+        break;
+    }
+    if (clock_type::now() > deadline)
+      return fail("a line typed during the flood never arrived");
+    take_lines(100);
+  }
+  if (latencies.empty())
+    return fail("no line was typed during the flood");
+  std::sort(latencies.begin(), latencies.end());
+  figure("flood_rounds", rounds);
+  figure("flood_typed_lines", double(latencies.size()));
+  figure("flood_typed_median_seconds", latencies[latencies.size() / 2]);
+  figure("flood_typed_worst_seconds", latencies.back());
+  if (unexpected)
+    progress(std::to_string(unexpected) + " unexpected lines from the client during the flood");
   return 0;
 }
 
@@ -308,6 +424,10 @@ int ingest_run::run() {
   progress("generating " + std::to_string(opts.bytes) + " bytes of game output");
   std::string stream;
   trel_game_output generator(opts.seed);
+  if (opts.panels) {
+    generator.panel_opening(stream, "Bench");
+    generator.set_panels(true);
+  }
   generator.append(stream, size_t(opts.bytes));
   figure("ingest_lines", double(generator.stats().text_lines));
   figure("ingest_records", double(generator.stats().records + generator.stats().bare_tags));
@@ -329,18 +449,20 @@ int ingest_run::run() {
   if (stream_output(stream, &elapsed) != 0)
     return 1;
 
-  // The time to type the final line is no part of the ingest. It is taken
-  // from lines typed now, with the client warmed up and its scrollback full,
-  // as it was when that line came.
+  // Lines typed now, with the client warmed up and its scrollback full.
   const double after_typing = typing_time("after");
   if (after_typing < 0)
     return fail("the client stopped answering after the ingest");
   figure("after_typing_seconds", after_typing);
-  const double seconds = std::max(elapsed - after_typing, 1e-3);
+  const double seconds = std::max(elapsed, 1e-3);
   figure("ingest_seconds", seconds);
   figure("ingest_mb_per_second", double(stream.size()) / 1e6 / seconds);
   progress("measuring idle CPU after the ingest");
   figure("idle_cpu_percent", idle_cpu_percent(opts.idle_seconds));
+
+  progress("typing during a flood");
+  if (flood_latency(stream) != 0)
+    return 1;
 
   progress("resizing");
   int width = 0, height = 0;
@@ -364,7 +486,7 @@ int main(int argc, char **argv) {
   if (!parse_options(argc, argv, &opts)) {
     fprintf(stderr,
             "usage: %s --client <quenmar binary> [--bytes N] [--port P] [--seed S] "
-            "[--idle-seconds S]\n",
+            "[--idle-seconds S] [--panels 0|1]\n",
             argv[0]);
     return 2;
   }

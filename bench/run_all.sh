@@ -90,7 +90,7 @@ row "heap of a pane holding 100k lines" \
   "$(num "$(bench_value bm_memory_100k_lines bm_memory_100k_lines/iterations:3 heap_MB)" 1 %.1f)" MB "" ""
 row "end to end: ingest rate ($(num "$(ingest_value ingest_bytes)" 1e-6 %.0f) MB)" \
   "$(num "$(ingest_value ingest_mb_per_second)" 1 %.1f)" MB/s ">= 20" "v >= 20"
-row "  seconds until handled (less the typing time)" \
+row "  seconds until handled (Return after the last byte)" \
   "$(num "$(ingest_value ingest_seconds)" 1 %.2f)" s "" ""
 row "  seconds until the client read the last byte" \
   "$(num "$(ingest_value ingest_read_seconds)" 1 %.2f)" s "" ""

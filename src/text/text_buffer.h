@@ -47,8 +47,8 @@ private:
 };
 
 // A dead prefix is moved away only when it is at least this large and at
-// least half the live part, so every byte is moved a bounded number
-// of times (amortised constant work per byte dropped).
+// least as large as the live part, so every byte dropped costs at most one
+// byte moved (amortised), and a full pane's buffer is at most twice its text.
 constexpr uint32_t TREL_TEXT_COMPACT_MINIMUM = 64 * 1024;
 // Allocations up to this size survive a clear, so a pane that is cleared and
 // refilled often does not allocate each time.
@@ -57,5 +57,5 @@ constexpr size_t TREL_TEXT_KEEP_ON_CLEAR = 1024 * 1024;
 // True when a dead prefix of dead entries against live ones is worth
 // removing; shared by the buffers and the record arrays kept beside them.
 inline bool trel_text_compaction_due(size_t dead, size_t live, size_t minimum) {
-  return dead >= minimum && dead >= live / 2;
+  return dead >= minimum && dead >= live;
 }
