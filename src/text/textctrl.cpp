@@ -94,11 +94,6 @@ void trel_textctrl::on_mouse(wxMouseEvent &event) {
     event.Skip();
     return;
   }
-  if (selection.url_click_pending) {
-    if (left_release)
-      selection.url_click_pending = 0;
-    return;
-  }
   if (event.MiddleIsDown() || event.RightIsDown()) {
     owner->ensure_following();
     event.Skip();
@@ -115,6 +110,12 @@ void trel_textctrl::on_mouse(wxMouseEvent &event) {
 }
 
 void trel_textctrl::handle_left_mouse(int kind, int x, int y) {
+  // After a link click nothing happens until the button comes up.
+  if (selection.url_click_pending) {
+    if (kind == mouse_release)
+      selection.url_click_pending = 0;
+    return;
+  }
   sync_dropped_lines();
   const int height = offscreen_bitmap->height();
   const int line_height = text_store.get_line_height();
@@ -129,7 +130,8 @@ void trel_textctrl::handle_left_mouse(int kind, int x, int y) {
     selection.selection_active = 0;
     selection.anchor = selection.drag = position;
     request_repaint();
-    if (!HasCapture())
+    // A pane that is not on screen (a hidden tab) cannot hold the mouse.
+    if (!HasCapture() && IsShownOnScreen())
       CaptureMouse();
   } else if (kind == mouse_motion) {
     selection.drag = position;
