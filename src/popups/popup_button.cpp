@@ -51,7 +51,10 @@ void trel_popup_button::change_font(const trel_glyph_table *font) {
 }
 
 void trel_popup_button::toggle_state() {
-  if (!window) {
+  // The lines sent below go through the client's command path, and a
+  // server-chosen command like "//disconnect" ends every popup, this one too.
+  trel_popup_action action(manager);
+  if (!window || detached) {
     if (debug_level >= 2)
       trel_client_debug_printf("Error in trel_popup_button::toggle_state(), no target?\n");
     return;
@@ -64,9 +67,10 @@ void trel_popup_button::toggle_state() {
     manager.check_menu(label, true);
     set_state(1);
     manager.send("zvlwindow open ", label);
+    if (detached)
+      return;
     manager.command_sink().process_command(window->get_command().c_str(), false);
-    // The command may have sent this popup away (a lost connection).
-    if (!window)
+    if (detached)
       return;
     window->Show(true);
     int x = 0, y = 0, width = 0, height = 0;
@@ -91,7 +95,10 @@ void trel_popup_button::toggle_state() {
 }
 
 void trel_popup_button::close_window() {
+  trel_popup_action action(manager);
   manager.send("zvlwindow close ", label);
+  if (detached)
+    return;
   manager.check_menu(label, false);
   set_state(0);
   if (window)

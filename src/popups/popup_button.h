@@ -30,6 +30,9 @@ public:
   // The entry of the Popups menu, 0 to 15 in the order the popups came, or
   // -1 when the popup has none.
   int menu_index = -1;
+  // Set when the manager let the popup go while one of its actions ran
+  // (the button is deleted once that action is over).
+  bool detached = false;
 
 private:
   trel_popup_manager &manager;

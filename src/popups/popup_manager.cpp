@@ -11,6 +11,8 @@
 #include "support/debug_log.h"
 #include "support/text_utils.h"
 
+#include <wx/app.h>
+
 #include <algorithm>
 
 trel_popup_manager::trel_popup_manager(wxWindow *parent_window, trel_command_sink &command_sink,
@@ -223,11 +225,23 @@ void trel_popup_manager::destroy_all() {
   menu_only.clear();
   for (trel_popup_button *button : gone) {
     forget_pane(button);
-    delete button;
+    dispose(button);
   }
   menu_entries = 0;
   if (menu)
     menu->reset_popup_menu();
+}
+
+void trel_popup_manager::dispose(trel_popup_button *button) {
+  if (busy <= 0 || !wxTheApp) {
+    delete button;
+    return;
+  }
+  button->detached = true;
+  button->Show(false);
+  if (button->get_window())
+    button->get_window()->Hide();
+  wxTheApp->ScheduleForDestruction(button);
 }
 
 void trel_popup_manager::show(bool flag) {

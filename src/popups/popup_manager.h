@@ -95,9 +95,15 @@ public:
   void give_focus_back(wxWindow *window);
   trel_command_sink &command_sink() { return sink; }
 
+  // While an action of a button runs (its lines may end the connection and
+  // so every popup), popups that go are deleted only after it.
+  int busy = 0;
+
 private:
   // Forgets a popup's pane at the output router before the popup goes.
   void forget_pane(trel_popup_button *button);
+  // Deletes a popup that is no longer listed, now or after the running action.
+  void dispose(trel_popup_button *button);
 
   trel_command_sink &sink;
   const trel_glyph_table *font;
@@ -108,4 +114,16 @@ private:
   std::vector<trel_popup_button *> bar;
   std::vector<trel_popup_button *> menu_only;
   int menu_entries = 0;
+};
+
+// Marks a button action in progress for as long as it lives.
+class trel_popup_action {
+public:
+  explicit trel_popup_action(trel_popup_manager &owner) : manager(owner) { manager.busy++; }
+  ~trel_popup_action() { manager.busy--; }
+  trel_popup_action(const trel_popup_action &) = delete;
+  trel_popup_action &operator=(const trel_popup_action &) = delete;
+
+private:
+  trel_popup_manager &manager;
 };

@@ -2,8 +2,8 @@
 // entries, opening and closing with the lines the server hears, diverted
 // text landing in the popup's own pane, and geometry kept in the store.
 #include "popups/popup_button.h"
-#include "popups/popup_geometry.h"
 #include "popups/popup_controller.h"
+#include "popups/popup_geometry.h"
 #include "popups/popup_window.h"
 
 #include "config/config_store.h"
@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +30,13 @@ public:
   void process_command(const char *line, bool echo) override {
     lines.push_back(line);
     echoes += echo ? 1 : 0;
+    // A command that ends the connection (as "//disconnect" does).
+    if (lines.back() == "bye" && on_bye)
+      on_bye();
   }
   std::vector<std::string> lines;
   int echoes = 0;
+  std::function<void()> on_bye;
 };
 
 class recording_menu : public trel_popup_menu_host {
@@ -295,6 +301,23 @@ TEST_F(popup_manager_test, RememberedGeometryIsBoundedAndOffScreenPlacesReset) {
   controller->toggle_popup_window(1);
   ASSERT_TRUE(who->IsShown());
   EXPECT_EQ(who->GetPosition(), wxPoint(48, 10));
+}
+
+TEST_F(popup_manager_test, ACommandThatEndsTheConnectionEndsItsOwnPopupSafely) {
+  create("quit\nQuit\n10 2\nbye\n");
+  create("other\nOther\n10 2\nx\n");
+  sink.on_bye = [this] { controller->connection_ended(); };
+  trel_popup_button *button = manager().bar_buttons()[1];
+  ASSERT_EQ(button->get_label(), "quit");
+  button->handle_mouse(trel_mouse_kind::left_down);
+  EXPECT_EQ(manager().popup_count(), 0);
+  EXPECT_EQ(manager().find_window("quit"), nullptr);
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{"zvlwindow open quit", "bye"}));
+  EXPECT_EQ(menu.resets, 1);
+  // The popups went after the click; new ones come with the next login.
+  wxTheApp->ProcessIdle();
+  create("quit\nQuit\n10 2\nbye\n");
+  EXPECT_EQ(manager().popup_count(), 1);
 }
 
 TEST_F(popup_manager_test, ConfigRecordsReachTheSettings) {
