@@ -34,6 +34,14 @@ public:
 
   // Runs one tick against the target; does nothing until construction is finished.
   void tick(trel_tick_target &target);
+  // Whether the next tick has work of the loop's own: the focus to give, the
+  // status record to send (only once logged in), a deferred message or link,
+  // the exit countdown. Without it, and without work elsewhere, the main
+  // window lets its timer stop.
+  bool has_work(bool logged_in) const {
+    return focus_requested || (status_dirty && logged_in) || deferred_pending || link_pending ||
+           countdown > 0;
+  }
 
   void set_constructed() { constructed = true; }
   bool is_constructed() const { return constructed; }

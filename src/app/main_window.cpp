@@ -25,6 +25,8 @@
 #include "widgets/button_theme.h"
 #include "widgets/font.h"
 
+#include <wx/app.h>
+
 #include <cstdlib>
 
 #ifndef QUENMAR_GAME_HOST
@@ -99,6 +101,14 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   Bind(wxEVT_TIMER, &trel_mw::OnTimer, this, ID_MAIN_TIMER);
   Bind(wxEVT_TIMER, &trel_mw::OnPingTimer, this, ID_PING_TIMER);
   Bind(wxEVT_TIMER, &trel_mw::OnSaveTimer, this, ID_SAVE_TIMER);
+  // After every batch of events (keys, menus, mouse, dialogs): anything they
+  // asked of the next tick starts the main timer again. Idle events go only
+  // to windows that ask for them (see gui_app.cpp).
+  SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+  Bind(wxEVT_IDLE, [this](wxIdleEvent &event) {
+    event.Skip();
+    update_wakeups();
+  });
   Bind(wxEVT_CLOSE_WINDOW, &trel_mw::OnClose, this);
   Bind(wxEVT_MENU, &trel_mw::OnMenu, this);
   Bind(wxEVT_SIZE, &trel_mw::OnResize, this);
@@ -123,6 +133,7 @@ trel_mw::~trel_mw() {
   main_timer.Stop();
   ping_timer.Stop();
   save_timer.Stop();
+  socket_watch.watch(-1);
   trel_config().set_observer(nullptr);
   main_window = nullptr;
 }
@@ -143,13 +154,44 @@ void trel_mw::delayed_initialization() {
 }
 
 void trel_mw::OnTimer(wxTimerEvent &) {
-  if (!destroying)
-    loop.tick(*this);
+  if (destroying)
+    return;
+  loop.tick(*this);
+  update_wakeups();
 }
 
-void trel_mw::OnPingTimer(wxTimerEvent &) { session->send_ping(); }
+// Read between ticks as soon as the server sends, with the tick's read
+// budget. The watch then stays off until the toolkit is idle again, so that
+// a socket kept full by a flood still leaves room to paint the panes and
+// take keys (the watch is dispatched ahead of painting otherwise).
+void trel_mw::on_socket_ready() {
+  if (destroying || !loop.is_constructed())
+    return;
+  session->socket_handler();
+  socket_watch.watch(-1);
+  wxWakeUpIdle();
+}
 
-void trel_mw::OnSaveTimer(wxTimerEvent &) { save_settings(); }
+void trel_mw::update_wakeups() {
+  if (destroying || !loop.is_constructed())
+    return;
+  const bool work = loop.has_work(logged_in()) || session->needs_ticks() ||
+                    trel_embedded_window::animations_running() || browser_pending ||
+                    (audio->running() && audio->audio_engine().mixer().active_count() > 0);
+  if (work && !main_timer.IsRunning())
+    main_timer.Start(trel_main_loop::TICK_MS);
+  else if (!work && main_timer.IsRunning())
+    main_timer.Stop();
+  socket_watch.watch(session->watch_descriptor());
+}
+
+void trel_mw::OnPingTimer(wxTimerEvent &) {
+  session->send_ping();
+}
+
+void trel_mw::OnSaveTimer(wxTimerEvent &) {
+  save_settings();
+}
 
 void trel_mw::save_settings() {
   if (popups)
@@ -162,18 +204,22 @@ void trel_mw::give_input_focus() {
     input_pane->line_edit().SetFocus();
 }
 
-void trel_mw::socket_handler() { session->socket_handler(); }
+void trel_mw::socket_handler() {
+  session->socket_handler();
+}
 
 void trel_mw::animation_tick(int milliseconds) {
   trel_embedded_window::animation_tick(milliseconds);
   std::vector<std::string> failed_links;
-  browser->poll(&failed_links);
+  browser_pending = browser->poll(&failed_links) > 0;
   for (const std::string &url : failed_links)
     loop.defer_message(trel_browser_sorry_text(url.c_str()).c_str());
   audio->reap();
 }
 
-bool trel_mw::logged_in() { return session->state() == trel_session::logged_in; }
+bool trel_mw::logged_in() {
+  return session->state() == trel_session::logged_in;
+}
 
 void trel_mw::send_status_record() {
   const trel_config_store &c = trel_config();
@@ -192,7 +238,9 @@ void trel_mw::open_link(const char *url) {
     trel_client_debug_printf("open_url() - '%s'.\n", url);
   // Started without a shell and never waited for; a child whose exec fails
   // is reported by the tick's poll.
-  if (!browser->launch(url))
+  if (browser->launch(url))
+    browser_pending = true;
+  else
     loop.defer_message(trel_browser_sorry_text(url).c_str());
 }
 
@@ -233,7 +281,9 @@ void trel_mw::orderly_exit() {
   Destroy();
 }
 
-void trel_mw::forced_exit() { std::exit(0); }
+void trel_mw::forced_exit() {
+  std::exit(0);
+}
 
 void trel_mw::OnClose(wxCloseEvent &event) {
   if (loop.exit_countdown() != 1 && event.CanVeto()) {

@@ -8,6 +8,7 @@
 #include "app/layout_placement.h"
 #include "app/layout_steps.h"
 #include "app/main_loop.h"
+#include "app/socket_watch.h"
 #include "config/config_observer.h"
 #include "input/input_host.h"
 #include "popups/display_settings.h"
@@ -145,6 +146,13 @@ private:
   enum { ID_MAIN_TIMER = 1, ID_PING_TIMER, ID_SAVE_TIMER };
 
   void OnTimer(wxTimerEvent &event);
+  // The connection's socket has data: read it now, between ticks.
+  void on_socket_ready();
+  // Runs the main timer while a tick has work (an animation, the exit
+  // countdown, a deferred request, output to send, a connect under way,
+  // data TLS holds) and stops it otherwise; the socket watch wakes the
+  // client for what the server sends.
+  void update_wakeups();
   void OnPingTimer(wxTimerEvent &event);
   void OnSaveTimer(wxTimerEvent &event);
   void OnClose(wxCloseEvent &event);
@@ -190,6 +198,9 @@ private:
   std::unique_ptr<trel_automap_controller> automap;
   std::unique_ptr<trel_audio_controller> audio;
   wxTimer main_timer;
+  trel_socket_watch socket_watch{[this] { on_socket_ready(); }};
+  // A browser child may still report a failed start (the tick polls it).
+  bool browser_pending = false;
   wxTimer ping_timer;
   wxTimer save_timer;
   bool destroying = false;

@@ -34,8 +34,10 @@ const char *const PALETTE_NAMES[] = {"default", "bright", "ZMud-style", "GMud-st
 bool trel_mw::launch_browser(const char *url) {
   // Started without a shell and never waited for: a browser that cannot be
   // started at all is told at once, one whose exec fails by the tick's poll.
-  if (browser->launch(url))
+  if (browser->launch(url)) {
+    browser_pending = true;
     return true;
+  }
   loop.defer_message(trel_browser_sorry_text(url).c_str());
   return false;
 }

@@ -134,6 +134,11 @@ void trel_automap_display::paint_to_bitmap(trel_bitmap &target) {
   trel_automap_draw_caption(target, caption);
 }
 
+bool trel_automap_display::animation_idle() const {
+  const trel_automap_model &m = map_pane->model();
+  return anim_count == 0 && anim_count == anim_shown && !m.animating && m.pending_count() == 0;
+}
+
 bool trel_automap_display::animation_callback(int elapsed_ms) {
   map_pane->model().animation_step();
   if (anim_count != anim_shown) {

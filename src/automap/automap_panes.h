@@ -89,6 +89,10 @@ public:
   void size_changed(bool) override {}
   void paint_to_bitmap(trel_bitmap &target) override;
   bool animation_callback(int elapsed_ms) override;
+  // Still: no frame blink and the map at rest with nothing queued. A map
+  // record or a bump starts it again during the socket's handling, after
+  // which the main window looks here before letting its timer stop.
+  bool animation_idle() const override;
 
 private:
   void apply_cell_size(int size);

@@ -457,6 +457,10 @@ int trel_tcp_socket::ssl_retry_connect() {
 // ---------------------------------------------------------------------------
 // Reading and writing
 
+int trel_tcp_socket::buffered_bytes() const {
+  return ssl && state == connected ? SSL_pending(ssl) : 0;
+}
+
 int trel_tcp_socket::nonblocking_read(void *buffer, int size) {
   if (state != connected) {
     read_error = TREL_SOCKET_NOT_CONNECTED;

@@ -72,6 +72,13 @@ public:
   int check_connect();
   // The state, after advancing a pending TCP connect.
   int get_state();
+  // The state as it stands, without advancing anything.
+  int current_state() const { return state; }
+  // The descriptor to watch for readable data; -1 when none is open.
+  int watch_descriptor() const { return socket.descriptor; }
+  // Bytes TLS has already taken off the socket and decrypted but nobody has
+  // read yet: a readable-socket watch never hears of them.
+  int buffered_bytes() const;
 
   // Bytes read (more than 0), 0 when nothing is there now, -1 when the
   // connection is gone (already closed; read_error 0 means an orderly close).

@@ -90,6 +90,18 @@ void trel_session::socket_handler() {
   run_marked_work();
 }
 
+bool trel_session::needs_ticks() const {
+  if (!started || login_pending || outgoing_used > 0)
+    return true;
+  const int socket_state = socket.current_state();
+  if (socket_state & (trel_tcp_socket::connecting | trel_tcp_socket::ssl_connecting))
+    return true;
+  // Connected but not yet seen so by a tick: the next one marks it up.
+  if (!up)
+    return (socket_state & trel_tcp_socket::connected) != 0;
+  return socket.buffered_bytes() > 0;
+}
+
 void trel_session::service_socket() {
   if (!started) {
     started = true;

@@ -67,6 +67,13 @@ public:
   int state() const { return session; }
   void set_state(int s) { session = s; }
   bool is_up() const { return up; }
+  // Whether socket_handler has work without the socket becoming readable:
+  // the first connect, a connect under way, output still to send or data
+  // TLS holds decrypted. Otherwise a readable-socket watch may stand in
+  // for the timer.
+  bool needs_ticks() const;
+  // The connection's descriptor while it is up, for that watch; -1 otherwise.
+  int watch_descriptor() const { return up ? socket.watch_descriptor() : -1; }
   bool is_connected();
   const char *outgoing_bytes() const { return outgoing; }
   int outgoing_length() const { return outgoing_used; }

@@ -122,6 +122,13 @@ bool trel_embedded_window::flash_step(int elapsed_ms) {
   return anim_count > 0;
 }
 
+bool trel_embedded_window::animations_running() {
+  for (const trel_embedded_window *p = animation_head; p; p = p->anim_next)
+    if (!p->animation_idle())
+      return true;
+  return false;
+}
+
 void trel_embedded_window::animation_tick(int elapsed_ms) {
   trel_embedded_window *pane = animation_head;
   while (pane) {

@@ -26,6 +26,9 @@ public:
   virtual void paint_to_bitmap(trel_bitmap &target) = 0;
   // One animation step; false leaves the animation list.
   virtual bool animation_callback(int elapsed_ms);
+  // True while the pane stays on the animation list with nothing to animate
+  // (its next steps change nothing until something starts it moving).
+  virtual bool animation_idle() const { return false; }
   virtual void set_geometry(int x, int y, int width, int height);
   virtual void set_size(int width, int height);
   virtual void force_layout() { size_changed(true); }
@@ -43,6 +46,10 @@ public:
   // Advances every registered pane; called by the main timer with 20.
   static void animation_tick(int elapsed_ms);
   static bool in_animation_list(const trel_embedded_window *pane);
+  // Whether a pane of the animation list has a step to take now; a pane that
+  // stays on the list while still (animation_idle) does not count. The main
+  // timer runs while this holds.
+  static bool animations_running();
   // Unlinks a pane that is about to be destroyed while still registered.
   static void stop_animation(trel_embedded_window *pane);
 

@@ -45,6 +45,44 @@ void run_ticks(trel_main_loop &loop, recording_target &target, int n) {
   }
 }
 
+TEST(MainLoop, HasWorkUntilTheTickHasDoneEveryRequest) {
+  // Each request keeps the timer wanted until a tick has carried it out;
+  // then the loop has nothing of its own and the timer may stop.
+  struct request_case {
+    const char *name;
+    void (*make)(trel_main_loop &);
+    int ticks_needed;
+  };
+  const request_case cases[] = {
+      {"focus", [](trel_main_loop &l) { l.request_focus(); }, 1},
+      {"status record", [](trel_main_loop &l) { l.mark_status_dirty(); }, 1},
+      {"deferred message", [](trel_main_loop &l) { l.defer_message("hello"); }, 1},
+      {"link", [](trel_main_loop &l) { l.request_link("https://example.org"); }, 1},
+      {"exit countdown", [](trel_main_loop &l) { l.system_shutdown_handler(); }, 10},
+  };
+  for (const request_case &c : cases) {
+    trel_main_loop loop;
+    recording_target target;
+    target.logged = true;
+    loop.set_constructed();
+    EXPECT_FALSE(loop.has_work(true)) << c.name;
+    c.make(loop);
+    for (int tick = 0; tick < c.ticks_needed; tick++) {
+      EXPECT_TRUE(loop.has_work(true)) << c.name << " before tick " << tick;
+      run_ticks(loop, target, 1);
+    }
+    EXPECT_FALSE(loop.has_work(true)) << c.name;
+  }
+}
+
+TEST(MainLoop, AStatusRecordWaitingForLoginIsNoWorkYet) {
+  trel_main_loop loop;
+  loop.set_constructed();
+  loop.mark_status_dirty();
+  EXPECT_FALSE(loop.has_work(false));
+  EXPECT_TRUE(loop.has_work(true));
+}
+
 TEST(MainLoop, DoesNothingBeforeConstructionFinished) {
   trel_main_loop loop;
   recording_target target;
