@@ -249,9 +249,9 @@ void trel_game_output::map_record(std::string &out) {
 }
 
 void trel_game_output::group_record(std::string &out) {
-  // Sent with the status bars while grouped; now and then the group breaks
-  // up (an empty record hides the display) and forms again.
-  if (below(20) == 0) {
+  // Sent with the status bars while grouped; once in a long while the group
+  // breaks up (an empty record hides the display) and forms again.
+  if (below(500) == 0) {
     record(out, "group", "");
     return;
   }

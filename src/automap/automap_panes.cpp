@@ -41,12 +41,27 @@ void trel_automap_renderer::set_cell_size(int size) {
 }
 
 void trel_automap_renderer::redraw_map() {
+  map_pending = false;
   trel_automap_redraw_map(grid, ctx.connected, map);
   grid.animating = true;
   request_repaint();
 }
 
+void trel_automap_renderer::map_changed() {
+  map_pending = true;
+  grid.animating = true;
+  request_repaint();
+}
+
+void trel_automap_renderer::draw_pending_map() const {
+  if (!map_pending)
+    return;
+  map_pending = false;
+  trel_automap_redraw_map(grid, ctx.connected, map);
+}
+
 void trel_automap_renderer::paint_to_bitmap(trel_bitmap &target) {
+  draw_pending_map();
   trel_automap_overlay overlay;
   overlay.mouse_inside = inside;
   overlay.hover_direction = hover;

@@ -38,7 +38,10 @@ public:
 
   trel_automap_model &model() { return grid; }
   const trel_automap_model &model() const { return grid; }
-  const trel_bitmap &map_bitmap() const { return map; }
+  const trel_bitmap &map_bitmap() const {
+    draw_pending_map();
+    return map;
+  }
   int view_size() const { return trel_automap_view_size(grid.cell_size); }
   int cell_size() const { return grid.cell_size; }
 
@@ -55,7 +58,9 @@ public:
 
   void size_changed(bool) override {}
   void paint_to_bitmap(trel_bitmap &target) override;
-  void map_changed() override { redraw_map(); }
+  // A new grid is drawn when the pane is next painted (or its map read):
+  // a flood of map records costs one drawing per repaint, not one each.
+  void map_changed() override;
   void repaint() override { request_repaint(); }
 
 private:
@@ -63,7 +68,11 @@ private:
 
   trel_automap_context &ctx;
   trel_automap_model grid;
-  trel_bitmap map;
+  // Draws the map now when a changed grid is waiting for it.
+  void draw_pending_map() const;
+
+  mutable trel_bitmap map;
+  mutable bool map_pending = false;
   bool inside = false;
   int hover = 0;
 };

@@ -111,6 +111,9 @@ private:
   int follow = 1;
   // What the scroll bar was last given.
   int bar_set_position = -1, bar_set_range = -1, bar_set_thumb = -1;
+  // A bar update is queued for when the toolkit is idle (see refresh_display).
+  bool bar_update_queued = false;
+  void queue_scrollbar_update();
 };
 
 // The main text pane, with the docked automap and the group display placed

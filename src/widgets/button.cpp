@@ -18,14 +18,31 @@ std::string bounded(const char *text) {
 trel_button::trel_button(wxWindow *parent, wxWindowID id, const trel_button_context *context_)
     : trel_image_button(parent, id), context(context_) {}
 
+// The server repeats labels and states it has sent before (a context
+// button with every room): the images stay valid until one changes.
 void trel_button::set_label(const char *text) {
-  label = bounded(text);
+  std::string new_label = bounded(text);
+  if (images_built && new_label == label)
+    return;
+  label = std::move(new_label);
   build_images();
 }
 
+// The direction pad changes its lit buttons with every room: the images
+// are drawn when the button is next painted, so a flood of rooms draws them
+// once per repaint.
 void trel_button::set_lit(bool flag) {
+  if (images_built && flag == lit)
+    return;
   lit = flag;
-  build_images();
+  images_stale = true;
+  request_repaint();
+}
+
+void trel_button::paint_to_bitmap(trel_bitmap &target) {
+  if (images_stale)
+    build_images();
+  trel_image_button::paint_to_bitmap(target);
 }
 
 void trel_button::set_enabled(bool flag) {
@@ -45,6 +62,8 @@ void trel_button::build_images() {
                            trel_current_button_theme(), lit, latching,
                            context ? context->label_font : nullptr, label.c_str());
   take_images(built);
+  images_built = true;
+  images_stale = false;
 }
 
 trel_command_button::trel_command_button(wxWindow *parent, const trel_button_context *context_)

@@ -19,6 +19,7 @@ public:
   void set_enabled(bool flag);
 
   void size_changed(bool bitmap_replaced) override;
+  void paint_to_bitmap(trel_bitmap &target) override;
   // Draws the five images for the button's size from the current theme.
   virtual void build_images();
 
@@ -26,6 +27,10 @@ protected:
   const trel_button_context *context;
   std::string label;
   bool lit = true;
+  // Whether build_images has run: until then every change builds them.
+  bool images_built = false;
+  // The lit state changed since the images were drawn (see set_lit).
+  bool images_stale = false;
 };
 
 class trel_command_button : public trel_button {
