@@ -105,6 +105,11 @@ void trel_ansi_display::refresh_display() {
 // appended to, after every record): the bar follows once the toolkit is idle
 // again, so that a flood sets it once per round of reading and painting
 // rather than once per read, which costs more than the reading.
+void trel_ansi_display::scroll_to_end_later() {
+  set_bottom_line(text->store().get_current_line());
+  queue_scrollbar_update();
+}
+
 void trel_ansi_display::queue_scrollbar_update() {
   if (bar_update_queued)
     return;
@@ -331,10 +336,7 @@ void trel_ansi_display::target_refresh() { refresh_display(); }
 void trel_ansi_display::target_suspend() { suspend_updates(); }
 void trel_ansi_display::target_resume() { resume_updates(); }
 void trel_ansi_display::target_clear() { clear_display(); }
-void trel_ansi_display::target_scroll_to_end() {
-  set_bottom_line(text->store().get_current_line());
-  queue_scrollbar_update();
-}
+void trel_ansi_display::target_scroll_to_end() { scroll_to_end_later(); }
 int trel_ansi_display::target_scroll_position() { return scroll_position(); }
 void trel_ansi_display::target_set_scroll_position(int line) {
   set_bottom_line(line);

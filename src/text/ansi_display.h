@@ -114,6 +114,8 @@ private:
   // A bar update is queued for when the toolkit is idle (see refresh_display).
   bool bar_update_queued = false;
   void queue_scrollbar_update();
+  // scroll_to_end with the bar following when the toolkit is idle.
+  void scroll_to_end_later();
 };
 
 // The main text pane, with the docked automap and the group display placed
