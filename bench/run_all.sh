@@ -66,7 +66,7 @@ printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..54})" "$(printf -- '-%.0s' 
   "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..9})"
 row "stream framing, reads of 10000 bytes" \
   "$(num "$(bench_value bm_stream_framing bm_stream_framing/read:10000 bytes_per_second)" 1e-6 %.0f)" \
-  MB/s "" ""
+  MB/s ">= 1000" "v >= 1000"
 row "stream framing, reads of one TCP segment" \
   "$(num "$(bench_value bm_stream_framing bm_stream_framing/read:1448 bytes_per_second)" 1e-6 %.0f)" \
   MB/s "" ""
@@ -75,7 +75,7 @@ row "framing + ANSI + store + line breaking" \
   MB/s "" ""
 row "ANSI + store + line breaking (framed text)" \
   "$(num "$(bench_value bm_ansi_to_broken_lines bm_ansi_to_broken_lines bytes_per_second)" 1e-6 %.0f)" \
-  MB/s "" ""
+  MB/s ">= 300" "v >= 300"
 row "paint a full 984x600 main pane" \
   "$(num "$(bench_value bm_paint_main_pane bm_paint_main_pane cpu_time)" 1 %.2f)" ms "" ""
 row "draw a screen of text lines on a 984x600 bitmap" \
@@ -88,8 +88,8 @@ row "re-break a full pane (default limits)" \
   "$(num "$(bench_value bm_rebreak_full_default_pane bm_rebreak_full_default_pane cpu_time)" 1 %.1f)" ms "" ""
 row "heap of a pane holding 100k lines" \
   "$(num "$(bench_value bm_memory_100k_lines bm_memory_100k_lines/iterations:3 heap_MB)" 1 %.1f)" MB "" ""
-row "end to end: ingest rate ($(num "$(ingest_value ingest_bytes)" 1e-6 %.0f) MB)" \
-  "$(num "$(ingest_value ingest_mb_per_second)" 1 %.1f)" MB/s ">= 20" "v >= 20"
+row "end to end: ingest rate ($(num "$(ingest_value ingest_bytes)" 1e-6 %.0f) MB, every panel on)" \
+  "$(num "$(ingest_value ingest_mb_per_second)" 1 %.1f)" MB/s ">= 150" "v >= 150"
 row "  seconds until handled (Return after the last byte)" \
   "$(num "$(ingest_value ingest_seconds)" 1 %.2f)" s "" ""
 row "  seconds until the client read the last byte" \
@@ -104,14 +104,18 @@ row "  typed line answered after the ingest" \
   "$(num "$(ingest_value after_typing_seconds)" 1e3 %.0f)" ms "responsive" "v < 1000"
 row "    the same before the ingest" \
   "$(num "$(ingest_value idle_typing_seconds)" 1e3 %.0f)" ms "" ""
+row "line typed during a flood: Return to server, median" \
+  "$(num "$(ingest_value flood_typed_median_seconds)" 1e3 %.0f)" ms "<= 100" "v <= 100"
+row "  the same, worst of $(ingest_value flood_typed_lines) lines" \
+  "$(num "$(ingest_value flood_typed_worst_seconds)" 1e3 %.0f)" ms "<= 250" "v <= 250"
 row "peak memory above idle, per ingested byte" \
   "$(num "$(ingest_value peak_bytes_per_ingested_byte)" 1 %.2f)" bytes "<= 3" "v <= 3"
 row "  idle resident memory (connected, empty pane)" \
   "$(num "$(ingest_value idle_rss_bytes)" 1e-6 %.0f)" MB "" ""
 row "  peak resident memory (VmHWM) after the ingest" \
   "$(num "$(ingest_value peak_hwm_bytes)" 1e-6 %.0f)" MB "" ""
-row "idle CPU while connected, after the ingest (10 s)" \
-  "$(num "$(ingest_value idle_cpu_percent)" 1 %.2f)" "% core" "<= 1" "v <= 1"
+row "idle CPU while connected, after the ingest (30 s)" \
+  "$(num "$(ingest_value idle_cpu_percent)" 1 %.2f)" "% core" "<= 0.3" "v <= 0.3"
 row "  the same before the ingest" \
   "$(num "$(ingest_value idle_cpu_percent_fresh)" 1 %.2f)" "% core" "" ""
 row "resize narrower: re-layout, re-break, repaint" \
