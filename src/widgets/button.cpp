@@ -30,7 +30,7 @@ void trel_button::set_label(const char *text) {
 
 // The direction pad changes its lit buttons with every room: the images
 // are drawn when the button is next painted, so a flood of rooms draws them
-// once per repaint.
+// once per repaint (the state is read then, as set last).
 void trel_button::set_lit(bool flag) {
   if (images_built && flag == lit)
     return;
@@ -74,7 +74,16 @@ trel_command_button::trel_command_button(wxWindow *parent, const trel_button_con
 }
 
 void trel_command_button::configure(const char *new_label, const char *new_command, bool enabled) {
-  set_label(new_label);
+  // A new label is drawn when the button is next painted, as a new lit
+  // state is: the server relabels its context button with every room.
+  std::string text = bounded(new_label);
+  if (!images_built) {
+    set_label(text.c_str());
+  } else if (text != label) {
+    label = std::move(text);
+    images_stale = true;
+    request_repaint();
+  }
   command = bounded(new_command);
   set_enabled(enabled);
 }
