@@ -21,10 +21,20 @@ fi
 
 work=$(mktemp -d /tmp/quenmar-screenshot.XXXXXX)
 pids=()
+# Ends a process we started: asked first, forced after five seconds (the
+# client may be showing a question instead of exiting).
+stop_pid() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
+    stop_pid "${pids[i]}"
   done
   rm -rf "$work"
 }
