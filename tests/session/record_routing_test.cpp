@@ -93,6 +93,9 @@ TEST_F(record_routing, EveryTagReachesItsReceiverOrTheSession) {
     }
     EXPECT_EQ(got, r.expected) << r.name << " " << r.data;
   }
+  // A login only marks its work; the tick (here the test) applies it once.
+  session.run_marked_work();
+  ASSERT_FALSE(host.calls.empty());
   EXPECT_EQ(host.calls[0], "login:Bob");
   EXPECT_EQ(trel_config().get_uuid(), std::string("abc"));
 }
