@@ -165,6 +165,10 @@ protected:
   // Makes a popup from its record and returns the centre of its new bar
   // button, found as what changed in the bottom strip.
   bool create_popup(const std::string &record, int *cx, int *cy) {
+    // The pointer stays where an earlier test left it: away from the bar,
+    // so that no button is drawn hovered.
+    if (system("xdotool mousemove 0 0 >/dev/null 2>&1") != 0)
+      fprintf(stderr, "xdotool failed to move the pointer\n");
     screen_image before = grab(window);
     server.send(";swindow_create;" + record + ";ewindow_create;");
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
