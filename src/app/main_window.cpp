@@ -88,6 +88,7 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   SetBackgroundColour(wxColour(0, 0, 0));
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   menus = std::make_unique<trel_menu_bar>(this);
+  popups->set_menu_host(menus.get());
   trel_config().set_observer(this);
   trel_config().sync_menu_checks();
   menus->check(trel_menu_check::enable_sounds, trel_config().GetSystemAudio());
@@ -134,6 +135,9 @@ trel_mw::~trel_mw() {
   ping_timer.Stop();
   save_timer.Stop();
   socket_watch.watch(-1);
+  // The menu bar goes before the popups do: they must not reach for it.
+  if (popups)
+    popups->set_menu_host(nullptr);
   trel_config().set_observer(nullptr);
   main_window = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "app/menu_bar.h"
 #include "app/shared_fonts.h"
 #include "automap/automap_controller.h"
+#include "popups/popup_controller.h"
 #include "config/config_store.h"
 #include "support/browser_launcher.h"
 #include "support/debug_log.h"
@@ -82,7 +83,14 @@ void trel_mw::OnMenu(wxCommandEvent &event) {
     }
     return;
   }
+  if (id >= trel_menu_id::popup_first && id <= trel_menu_id::popup_last) {
+    popups->toggle_popup_menu_entry(id - trel_menu_id::popup_first);
+    return;
+  }
   switch (id) {
+  case trel_menu_id::popup_command:
+    popups->reset_popup_positions();
+    break;
   case trel_menu_id::connect:
     if (session->is_connected())
       client_message("\nYou are already connected to the server.\n");

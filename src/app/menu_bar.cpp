@@ -294,3 +294,37 @@ void trel_menu_bar::update_map_size_items(bool automap_on) {
     if (bar->FindItem(id))
       bar->Enable(id, automap_on);
 }
+
+void trel_menu_bar::add_popup_menu_item(int index, const char *name) {
+  if (!popups_menu || index < 0 || index >= trel_popup_manager::max_menu_entries)
+    return;
+  if (popups_menu->FindItem(trel_menu_id::popup_placeholder))
+    popups_menu->Destroy(trel_menu_id::popup_placeholder);
+  if (!popups_menu->FindItem(trel_menu_id::popup_command)) {
+    popups_menu->AppendSeparator();
+    popups_menu->Append(trel_menu_id::popup_command, "&Reset Window Positions");
+  }
+  // Newest at the top, as the popups came.
+  popups_menu->InsertCheckItem(0, trel_menu_id::popup_first + index,
+                               wxString(name ? name : "", wxConvISO8859_1));
+}
+
+void trel_menu_bar::reset_popup_menu() {
+  if (!popups_menu)
+    return;
+  while (popups_menu->GetMenuItemCount() > 0)
+    popups_menu->Destroy(popups_menu->FindItemByPosition(0));
+  popups_menu->Append(trel_menu_id::popup_placeholder, "Not Connected");
+  popups_menu->Enable(trel_menu_id::popup_placeholder, false);
+}
+
+void trel_menu_bar::check_popup_menu_item(const char *name, bool on) {
+  if (!popups_menu || !name)
+    return;
+  const wxString label(name, wxConvISO8859_1);
+  for (int id = trel_menu_id::popup_first; id <= trel_menu_id::popup_last; id++) {
+    wxMenuItem *item = popups_menu->FindItem(id);
+    if (item && item->GetItemLabelText() == label)
+      item->Check(on);
+  }
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include "config/config_observer.h"
 #include "config/setting_id.h"
+#include "popups/popup_manager.h"
 
 #include <wx/menu.h>
 
@@ -75,7 +76,7 @@ int trel_menu_check_id(trel_menu_check item);
 // The setting a radio group sets.
 trel_setting trel_menu_choice_setting(trel_menu_choice group);
 
-class trel_menu_bar {
+class trel_menu_bar : public trel_popup_menu_host {
 public:
   // Builds the tree and gives it to frame.
   explicit trel_menu_bar(wxFrame *frame);
@@ -88,8 +89,10 @@ public:
   void mark_font_colors(int setting);
   // The five map size items work only while the automap is shown.
   void update_map_size_items(bool automap_on);
-  // The Popups menu, which the popup windows fill.
-  wxMenu *popups() { return popups_menu; }
+  // The Popups menu's entries for the server's popup windows.
+  void add_popup_menu_item(int index, const char *name) override;
+  void reset_popup_menu() override;
+  void check_popup_menu_item(const char *name, bool on) override;
 
 private:
   wxMenuBar *bar;

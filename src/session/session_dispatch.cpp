@@ -71,6 +71,13 @@ void trel_session::process_tagged_data(const char *name, const char *data, int l
     // The last two are routed by the session itself, never by name.
     warn_no_handler(name);
     break;
+  case trel_tag::hint_button:
+    // "b<n>t" records (a "t" right after the digits) are not button
+    // definitions: the hint column ignores them without a word.
+    if (name[1 + strspn(name + 1, "0123456789")] == 't')
+      break;
+    record_router.route(tag, number, data, length);
+    break;
   default:
     // Records of panes that are switched off still reach their module, which
     // keeps the values for when the pane is shown again.

@@ -75,6 +75,9 @@ TEST_F(record_routing, EveryTagReachesItsReceiverOrTheSession) {
       {"bf2", "text", {routed(T::fkey_button, "text", 2)}},
       {"b3", "x", {routed(T::hint_button, "x", 3)}},
       {"b12", "Quit quit", {routed(T::hint_button, "Quit quit", 12)}},
+      {"b5x", "Kill\nkill", {routed(T::hint_button, "Kill\nkill", 5)}},
+      {"b3t", "x", {}}, // not a button definition
+      {"bf2t", "x", {routed(T::fkey_button, "x", 2)}},
       // Not tags: case matters, button numbers start at 1, pseudo-tags are
       // never taken from the wire.
       {"Login", "x", {}},
