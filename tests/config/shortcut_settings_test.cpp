@@ -72,8 +72,9 @@ TEST_F(shortcut_settings, EachShortcutRunsTheSetterOfItsOption) {
     ASSERT_TRUE(press(r.code, r.shift, &named)) << r.name;
     EXPECT_EQ(trel_setting_key(named), std::string(trel_setting_key(r.setting))) << r.name;
     EXPECT_EQ(store.get(r.setting), r.after) << r.name;
-    if (r.window_call[0])
+    if (r.window_call[0]) {
       EXPECT_TRUE(window.saw(r.window_call)) << r.name << " did not ask for " << r.window_call;
+    }
   }
 }
 
