@@ -1,6 +1,7 @@
 // The HTTP/1.x message engine: request and response heads into the outgoing
 // queue, received bytes into heads, bodies and callbacks.
 #include "net/http_engine.h"
+#include "support/text_utils.h"
 
 #include <climits>
 #include <cstdio>
@@ -70,16 +71,6 @@ void blank_separators(char *text) {
   for (; *text; text++)
     if (*text == ';' || *text == ',')
       *text = ' ';
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 const char *const type_texts[][2] = {
@@ -814,11 +805,11 @@ int trel_http_data_processor_oline::chunk_step(const unsigned char *bytes, int l
   const char *p = line;
   if (*p == ' ')
     p++;
-  if (hex_value(*p) < 0)
+  if (trel_hex_digit(*p) < 0)
     return -1;
   long long size = 0;
-  for (int i = 0; i < 20 && hex_value(p[i]) >= 0; i++) {
-    size = size * 16 + hex_value(p[i]);
+  for (int i = 0; i < 20 && trel_hex_digit(p[i]) >= 0; i++) {
+    size = size * 16 + trel_hex_digit(p[i]);
     if (size > max_chunk_size) {
       report2("Warning in trel_http_data_processor_oline::process_rx_data(), chunk size too "
               "large, line: ",

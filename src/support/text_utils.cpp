@@ -224,3 +224,13 @@ int trel_bounded_text::appendf(const char *format, ...) {
   length += wanted;
   return 1;
 }
+
+int trel_hex_digit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}

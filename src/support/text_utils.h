@@ -13,6 +13,8 @@ const char *next_arg(const char *text);
 char *next_arg(char *text);
 // 1 and the value when text starts with a decimal number, else 0.
 int parse_number(const char *text, long *out);
+// The value of one hexadecimal digit (either case), or -1 for any other byte.
+int trel_hex_digit(char c);
 // 1 when the first words of a and b are equal, ignoring the case of A to Z.
 int word_equal(const char *a, const char *b);
 // 1 when word equals any word of the list.

@@ -10,16 +10,6 @@
 
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 // A duration field: a digit, or "+" or "-" followed by a digit, then digits.
 // Returns 1 with the step count brought into 0..TREL_FLASH_MAX_STEPS.
 int read_duration(const char *field, int *steps) {
@@ -69,7 +59,7 @@ trel_text_colour GetColorFromHexString(const char *text) {
     }
   }
   for (int i = 0; i < 6; i++) {
-    digits[i] = hex_value(text[i]);
+    digits[i] = trel_hex_digit(text[i]);
     if (digits[i] < 0) {
       if (debug_level >= 2)
         trel_client_debug_printf(

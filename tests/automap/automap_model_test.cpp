@@ -2,7 +2,7 @@
 // animation with its pending queue and catch-up, the wall bump, the caption
 // state and the limits that keep memory bounded.
 #include "automap/automap_model.h"
-#include "log_capture.h"
+#include "support/debug_log_capture.h"
 #include "map_record_builder.h"
 #include "support/sound_cues.h"
 

@@ -304,6 +304,30 @@ void x_display::save_screenshot(const std::string &path) {
     fprintf(stderr, "screenshot to %s failed\n", path.c_str());
 }
 
+screen_image grab(unsigned long window) {
+  screen_image shot;
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return shot;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes)) {
+    XImage *image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (image) {
+      shot.width = attributes.width;
+      shot.height = attributes.height;
+      shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+      for (int y = 0; y < shot.height; y++)
+        for (int x = 0; x < shot.width; x++)
+          shot.pixels[static_cast<size_t>(y) * shot.width + x] =
+              static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffff);
+      XDestroyImage(image);
+    }
+  }
+  XCloseDisplay(display);
+  return shot;
+}
+
 debug_log_tail::debug_log_tail() {
   struct stat st;
   start = stat(path(), &st) == 0 ? static_cast<long>(st.st_size) : 0;

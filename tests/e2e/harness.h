@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +80,17 @@ public:
 private:
   ::_XDisplay *display = nullptr;
 };
+
+// A copy of a window's pixels (0xRRGGBB each), for searching several times.
+struct screen_image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The window's pixels read on an X connection of its own; empty when the
+// window cannot be read.
+screen_image grab(unsigned long window);
 
 // The automatic debug log and what a test run added to it.
 class debug_log_tail {

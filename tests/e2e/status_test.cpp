@@ -22,36 +22,6 @@ constexpr unsigned long DAY_SKY = 0x55aaff;
 // The clock's light grey once the server has set the time.
 const trel_colour CLOCK{192, 192, 192};
 
-// A copy of a window's pixels (0xRRGGBB each).
-struct screen_image {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-screen_image grab(unsigned long window) {
-  screen_image shot;
-  Display *display = XOpenDisplay(nullptr);
-  if (!display)
-    return shot;
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes)) {
-    XImage *image =
-        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (image) {
-      shot.width = attributes.width;
-      shot.height = attributes.height;
-      shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-      for (int y = 0; y < shot.height; y++)
-        for (int x = 0; x < shot.width; x++)
-          shot.pixels[static_cast<size_t>(y) * shot.width + x] =
-              static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffff);
-      XDestroyImage(image);
-    }
-  }
-  XCloseDisplay(display);
-  return shot;
-}
 
 // The label font as the client makes it (teletype, 8 points), rendered in
 // this process on the same X server.

@@ -3,7 +3,7 @@
 #include "popups/display_settings.h"
 
 #include "config/config_store.h"
-#include "popups/log_capture.h"
+#include "support/debug_log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "popups/popup_window.h"
 
 #include "config/config_store.h"
-#include "popups/log_capture.h"
+#include "support/debug_log_capture.h"
 #include "session/command_sink.h"
 #include "text/textctrl_store.h"
 #include "widgets/font.h"

@@ -1,4 +1,4 @@
-// Captures the debug log of one test into a temporary file.
+// Captures what one test writes to the debug log, at a chosen level.
 #pragma once
 #include "support/debug_log.h"
 
@@ -11,7 +11,7 @@
 class log_capture {
 public:
   explicit log_capture(int level) : saved_level(debug_level) {
-    char dir[] = "/tmp/automap_test_XXXXXX";
+    char dir[] = "/tmp/quenmar_log_XXXXXX";
     if (mkdtemp(dir))
       path = std::string(dir) + "/debug.log";
     close_log();
