@@ -107,8 +107,9 @@ namespace e2e {
 
 void game_session_test::close_client(bool logged_in) {
   x.request_close(window);
-  if (logged_in)
+  if (logged_in) {
     ASSERT_TRUE(answer_question("Logoff Warning", "alt+e")) << "no logoff question, or no answer";
+  }
   ASSERT_TRUE(client->wait_exit(15000)) << "the client did not end after a close request";
   EXPECT_EQ(client->exit_status(), 0);
 }

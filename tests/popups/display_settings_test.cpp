@@ -102,8 +102,9 @@ TEST_F(display_settings_test, FlashTurnsThePaneOnThenBlinksIt) {
       store.set(c.setting, 0);
     flasher.flashed.clear();
     EXPECT_EQ(run(c.command), 1);
-    if (c.has_setting)
+    if (c.has_setting) {
       EXPECT_EQ(store.get(c.setting), 1);
+    }
     ASSERT_EQ(flasher.flashed.size(), 1u);
     EXPECT_EQ(flasher.flashed[0], c.target);
   }

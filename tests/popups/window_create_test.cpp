@@ -42,11 +42,11 @@ TEST(window_create, ParsesLinesSizeAndOptions) {
        2, "who", false, false, false},
       {"long command cut to 399", "a\nA\n1 1\n" + huge_cmd + "\n", TREL_WINDOW_CREATE_OK, "a", "A",
        1, 1, nullptr, false, false, false},
-      {"empty", "", TREL_WINDOW_CREATE_NO_NAME},
-      {"name only, unended", "who", TREL_WINDOW_CREATE_NO_NAME},
-      {"no title", "who\nWho", TREL_WINDOW_CREATE_NO_TITLE},
-      {"size is the last line", "who\nWho\n80 20", TREL_WINDOW_CREATE_NO_SIZE},
-      {"command unended", "who\nWho\n80 20\nwho", TREL_WINDOW_CREATE_NO_COMMAND},
+      {"empty", "", TREL_WINDOW_CREATE_NO_NAME, nullptr, nullptr, 0, 0, nullptr, false, false, false},
+      {"name only, unended", "who", TREL_WINDOW_CREATE_NO_NAME, nullptr, nullptr, 0, 0, nullptr, false, false, false},
+      {"no title", "who\nWho", TREL_WINDOW_CREATE_NO_TITLE, nullptr, nullptr, 0, 0, nullptr, false, false, false},
+      {"size is the last line", "who\nWho\n80 20", TREL_WINDOW_CREATE_NO_SIZE, nullptr, nullptr, 0, 0, nullptr, false, false, false},
+      {"command unended", "who\nWho\n80 20\nwho", TREL_WINDOW_CREATE_NO_COMMAND, nullptr, nullptr, 0, 0, nullptr, false, false, false},
   };
   for (const parse_case &c : cases) {
     SCOPED_TRACE(c.label);
