@@ -15,15 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const char *text = reinterpret_cast<const char *>(data + 1);
   int length = static_cast<int>(size - 1);
   if (data[0] & 1) {
-    trel_window_create_spec spec;
-    int result = trel_parse_window_create(text, length, &spec);
+    trel_window_create_spec parsed;
+    int result = trel_parse_window_create(text, length, &parsed);
     if (result == TREL_WINDOW_CREATE_OK) {
-      if (spec.columns < 1 || spec.columns > TREL_POPUP_MAX_COLUMNS || spec.rows < 1 ||
-          spec.rows > TREL_POPUP_MAX_ROWS)
+      if (parsed.columns < 1 || parsed.columns > TREL_POPUP_MAX_COLUMNS || parsed.rows < 1 ||
+          parsed.rows > TREL_POPUP_MAX_ROWS)
         abort();
-      if (static_cast<int>(spec.command.size()) > TREL_POPUP_COMMAND_MAX ||
-          static_cast<int>(spec.name.size()) > TREL_POPUP_LINE_MAX ||
-          static_cast<int>(spec.title.size()) > TREL_POPUP_LINE_MAX)
+      if (static_cast<int>(parsed.command.size()) > TREL_POPUP_COMMAND_MAX ||
+          static_cast<int>(parsed.name.size()) > TREL_POPUP_LINE_MAX ||
+          static_cast<int>(parsed.title.size()) > TREL_POPUP_LINE_MAX)
         abort();
     } else if (!trel_window_create_error_text(result)) {
       abort();

@@ -46,7 +46,6 @@ public:
 
 private:
   int remaining = LENGTH;
-  int length = LENGTH;
   int amplitude = 8192;
   int step = 74;
   int16_t position = 0;

@@ -43,30 +43,30 @@ void trel_popup_manager::set_focus_handler(std::function<bool(wxWindow *)> handl
 }
 
 int trel_popup_manager::create_window(const char *data, int length) {
-  trel_window_create_spec spec;
-  int result = trel_parse_window_create(data, length, &spec);
+  trel_window_create_spec parsed;
+  int result = trel_parse_window_create(data, length, &parsed);
   if (result != TREL_WINDOW_CREATE_OK) {
     if (debug_level >= 2)
       trel_client_debug_printf("%s", trel_window_create_error_text(result));
     return result;
   }
   // A popup is made once per connection.
-  if (find_window(spec.name.c_str()))
+  if (find_window(parsed.name.c_str()))
     return 0;
 
-  wxString title(spec.title.c_str(), wxConvISO8859_1);
+  wxString title(parsed.title.c_str(), wxConvISO8859_1);
   auto *window = new trel_popup_window(parent, title, font);
   trel_config_store &store = trel_config();
-  trel_popup_window_record record = store.get_popup_geometry(spec.name.c_str());
-  record.requested_width = spec.columns;
-  record.requested_height = spec.rows;
+  trel_popup_window_record record = store.get_popup_geometry(parsed.name.c_str());
+  record.requested_width = parsed.columns;
+  record.requested_height = parsed.rows;
   int width = trel_popup_bounded_side(record.width);
   int height = trel_popup_bounded_side(record.height);
   if (width > 0 && height > 0)
     window->SetSize(width, height);
   else
-    window->set_text_size(spec.columns, spec.rows);
-  window->set_command(spec.command.c_str());
+    window->set_text_size(parsed.columns, parsed.rows);
+  window->set_command(parsed.command.c_str());
   trel_popup_display *pane = window->pane();
   pane->force_layout();
   pane->transfer_focus = [this, pane] {
@@ -74,22 +74,22 @@ int trel_popup_manager::create_window(const char *data, int length) {
   };
   window->Move(record.x, record.y);
   store.set_popup_geometry(record);
-  if (spec.noscroll)
+  if (parsed.noscroll)
     pane->set_scrollbar_visible(0);
-  if (spec.nowrap)
+  if (parsed.nowrap)
     pane->set_word_wrap(0);
 
   auto *button = new trel_popup_button(parent, &context, *this);
   button->set_window(window);
-  button->set_label(spec.name.c_str());
+  button->set_label(parsed.name.c_str());
   if (menu_entries < max_menu_entries) {
     button->menu_index = menu_entries++;
     if (menu)
-      menu->add_popup_menu_item(button->menu_index, spec.name.c_str());
+      menu->add_popup_menu_item(button->menu_index, parsed.name.c_str());
   } else if (debug_level >= 2) {
     trel_client_debug_printf("trel_mw::add_popup_menu_item : too many popup windows!\n");
   }
-  if (spec.menuonly) {
+  if (parsed.menuonly) {
     menu_only.insert(menu_only.begin(), button);
     button->Show(false);
   } else {

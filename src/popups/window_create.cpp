@@ -47,42 +47,42 @@ int bounded_number(const char *text, int limit) {
 
 } // namespace
 
-int trel_parse_window_create(const char *data, int length, trel_window_create_spec *spec) {
-  if (!spec)
+int trel_parse_window_create(const char *data, int length, trel_window_create_spec *parsed) {
+  if (!parsed)
     return TREL_WINDOW_CREATE_NO_NAME;
-  *spec = trel_window_create_spec();
+  *parsed = trel_window_create_spec();
   if (!data || length < 0)
     length = 0;
   int position = 0;
   std::string size_line, options;
-  if (!read_line(data, length, &position, &spec->name))
+  if (!read_line(data, length, &position, &parsed->name))
     return TREL_WINDOW_CREATE_NO_NAME;
-  if (!read_line(data, length, &position, &spec->title))
+  if (!read_line(data, length, &position, &parsed->title))
     return TREL_WINDOW_CREATE_NO_TITLE;
   if (!read_line(data, length, &position, &size_line))
     return TREL_WINDOW_CREATE_NO_SIZE;
-  if (!read_line(data, length, &position, &spec->command))
+  if (!read_line(data, length, &position, &parsed->command))
     return TREL_WINDOW_CREATE_NO_COMMAND;
-  if (static_cast<int>(spec->command.size()) > TREL_POPUP_COMMAND_MAX)
-    spec->command.resize(TREL_POPUP_COMMAND_MAX);
+  if (static_cast<int>(parsed->command.size()) > TREL_POPUP_COMMAND_MAX)
+    parsed->command.resize(TREL_POPUP_COMMAND_MAX);
   read_line(data, length, &position, &options);
 
   int columns = bounded_number(size_line.c_str(), TREL_POPUP_MAX_COLUMNS);
   const char *second = next_arg(size_line.c_str());
   int rows = bounded_number(second, TREL_POPUP_MAX_ROWS);
-  spec->columns = columns > 0 ? columns : 1;
-  spec->rows = rows > 0 ? rows : 1;
+  parsed->columns = columns > 0 ? columns : 1;
+  parsed->rows = rows > 0 ? rows : 1;
 
   const char *word = options.c_str();
   while (*word == ' ' || *word == '\t')
     word++;
   for (; word && *word; word = next_arg(word)) {
     if (word_equal(word, "noscroll"))
-      spec->noscroll = true;
+      parsed->noscroll = true;
     else if (word_equal(word, "nowrap"))
-      spec->nowrap = true;
+      parsed->nowrap = true;
     else if (word_equal(word, "menuonly"))
-      spec->menuonly = true;
+      parsed->menuonly = true;
   }
   return TREL_WINDOW_CREATE_OK;
 }

@@ -35,10 +35,10 @@ struct trel_window_create_spec {
 };
 
 // Reads the five lines of a "window_create" payload of length bytes into
-// spec. Lines 1 to 4 must each end with a line feed; the options line may be
+// parsed. Lines 1 to 4 must each end with a line feed; the options line may be
 // empty or missing. Returns TREL_WINDOW_CREATE_OK or the negative code of the
 // first line that is not ended.
-int trel_parse_window_create(const char *data, int length, trel_window_create_spec *spec);
+int trel_parse_window_create(const char *data, int length, trel_window_create_spec *parsed);
 
 // The debug message for a negative result ("Error in ..., no name.\n"), or
 // nullptr for any other value.

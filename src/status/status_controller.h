@@ -54,7 +54,7 @@ public:
   // and its show flags, status bars layout value and group display mode.
   void place(const trel_layout_result &placed);
 
-  // What the bars pane draws, and the frame flags it gets (the status bars
+  // What the bars pane draws, and the frame flags it receives (the status bars
   // layout value, 15 for all four sides).
   void set_status_display_bars(int hpbar_enable, int exp_display, int enemy_hpbar_enable,
                                int layout_value);

@@ -50,23 +50,23 @@ TEST(window_create, ParsesLinesSizeAndOptions) {
   };
   for (const parse_case &c : cases) {
     SCOPED_TRACE(c.label);
-    trel_window_create_spec spec;
+    trel_window_create_spec parsed;
     int result =
-        trel_parse_window_create(c.payload.data(), static_cast<int>(c.payload.size()), &spec);
+        trel_parse_window_create(c.payload.data(), static_cast<int>(c.payload.size()), &parsed);
     ASSERT_EQ(result, c.result);
     if (result != TREL_WINDOW_CREATE_OK)
       continue;
-    EXPECT_EQ(spec.name, c.name);
-    EXPECT_EQ(spec.title, c.title);
-    EXPECT_EQ(spec.columns, c.columns);
-    EXPECT_EQ(spec.rows, c.rows);
+    EXPECT_EQ(parsed.name, c.name);
+    EXPECT_EQ(parsed.title, c.title);
+    EXPECT_EQ(parsed.columns, c.columns);
+    EXPECT_EQ(parsed.rows, c.rows);
     if (c.command)
-      EXPECT_EQ(spec.command, c.command);
+      EXPECT_EQ(parsed.command, c.command);
     else
-      EXPECT_EQ(spec.command, std::string(TREL_POPUP_COMMAND_MAX, 'c'));
-    EXPECT_EQ(spec.noscroll, c.noscroll);
-    EXPECT_EQ(spec.nowrap, c.nowrap);
-    EXPECT_EQ(spec.menuonly, c.menuonly);
+      EXPECT_EQ(parsed.command, std::string(TREL_POPUP_COMMAND_MAX, 'c'));
+    EXPECT_EQ(parsed.noscroll, c.noscroll);
+    EXPECT_EQ(parsed.nowrap, c.nowrap);
+    EXPECT_EQ(parsed.menuonly, c.menuonly);
   }
 }
 
@@ -84,13 +84,13 @@ TEST(window_create, ErrorTextsNameTheMissingLine) {
 
 TEST(window_create, LongLinesAreCutAndTheRecordStillReads) {
   std::string payload = std::string(20000, 'n') + "\nT\n3 4\ncmd\nnowrap\n";
-  trel_window_create_spec spec;
-  ASSERT_EQ(trel_parse_window_create(payload.data(), static_cast<int>(payload.size()), &spec),
+  trel_window_create_spec parsed;
+  ASSERT_EQ(trel_parse_window_create(payload.data(), static_cast<int>(payload.size()), &parsed),
             TREL_WINDOW_CREATE_OK);
-  EXPECT_EQ(spec.name.size(), static_cast<size_t>(TREL_POPUP_LINE_MAX));
-  EXPECT_EQ(spec.title, "T");
-  EXPECT_EQ(spec.rows, 4);
-  EXPECT_TRUE(spec.nowrap);
+  EXPECT_EQ(parsed.name.size(), static_cast<size_t>(TREL_POPUP_LINE_MAX));
+  EXPECT_EQ(parsed.title, "T");
+  EXPECT_EQ(parsed.rows, 4);
+  EXPECT_TRUE(parsed.nowrap);
 }
 
 } // namespace
