@@ -99,8 +99,16 @@ void trel_mw::main_scroll_up(int lines) { main_text->scroll_up(lines); }
 void trel_mw::main_scroll_down(int lines) { main_text->scroll_down(lines); }
 void trel_mw::main_reset_ansi_state() { main_text->reset_ansi_state(); }
 void trel_mw::main_print_local(const char *text) { main_text->add_text(text); }
-void trel_mw::process_command(const char *line, bool echo) { session->process_command(line, echo); }
-void trel_mw::send_line(const char *text) { session->send_line(text); }
+// A typed line must not wait for the toolkit's next idle moment to be sent:
+// the main timer starts at once when the line left output to write.
+void trel_mw::process_command(const char *line, bool echo) {
+  session->process_command(line, echo);
+  update_wakeups();
+}
+void trel_mw::send_line(const char *text) {
+  session->send_line(text);
+  update_wakeups();
+}
 
 int trel_mw::setting(trel_setting id) { return trel_config().get(id); }
 
