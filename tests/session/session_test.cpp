@@ -230,9 +230,10 @@ TEST_F(SessionTest, WordsWhileDisconnected) {
 
 TEST_F(SessionTest, AFloodIsReadInBoundedTicksAndArrivesWhole) {
   connect();
-  // Enough that one tick cannot read it within its budget on this machine.
+  // Enough that one tick cannot read it within its budget on this machine,
+  // even with the framing's bulk scan (gigabytes a second) and TLS together.
   std::string flood;
-  for (int i = 0; flood.size() < 8 * 1024 * 1024; i++)
+  for (int i = 0; flood.size() < 64 * 1024 * 1024; i++)
     flood += "line " + std::to_string(i) + " of a long flood of text\n";
   server.send(flood);
   int ticks_with_text = 0;
