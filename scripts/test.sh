@@ -24,7 +24,14 @@ echo "== sanitizer build: unit and pane tests"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$root/build-asan" -L 'unit|pane' -j2 --output-on-failure || status=1
 
-echo "== unit, pane and end-to-end tests"
+echo "== unit, pane and install tests"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$root/build" -j2 --output-on-failure || status=1
+  ctest --test-dir "$root/build" -LE e2e -j2 --output-on-failure || status=1
+
+# The end-to-end tests type with xdotool into whatever window has the focus,
+# so no pane test may open windows on their display meanwhile: they get an X
+# server of their own, after the others.
+echo "== end-to-end tests"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$root/build" -L e2e -j2 --output-on-failure || status=1
 exit $status
