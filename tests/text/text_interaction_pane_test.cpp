@@ -2,6 +2,7 @@
 // an address opens it, a drag above the pane scrolls, a colour flash tints
 // the background and ends on the normal one, and the channel window keeps
 // its tabs, looks and placeholder through diversions, pages and a clear.
+#include "text/text_pane_fixture.h"
 #include "text/ansi_display.h"
 #include "text/channel_window.h"
 #include "widgets/font.h"
@@ -28,26 +29,17 @@ long count_colour(const trel_bitmap &bitmap, int r, int g, int b) {
   return count;
 }
 
-class InteractionPaneTest : public ::testing::Test {
+class InteractionPaneTest : public text_pane_fixture {
 protected:
   void SetUp() override {
-    frame = new wxFrame(nullptr, wxID_ANY, "test");
-    font = std::make_unique<trel_font>(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
-                                       wxFONTWEIGHT_NORMAL);
-    pane = new trel_main_window(frame);
-    pane->set_text_font(font.get());
-    pane->set_geometry(0, 0, 400, 200);
+    text_pane_fixture::SetUp();
     trel_text_hooks().copy_text = [this](const char *text) { copied.push_back(text); };
     trel_text_hooks().open_url = [this](const char *url) { opened.push_back(url); };
     trel_text_hooks().url_hotlinking = [this] { return hotlinking; };
   }
   void TearDown() override {
     trel_text_hooks() = trel_text_services();
-    frame->Destroy();
-  }
-  void server(const std::string &text) {
-    pane->process_ansi_text(text.data(), static_cast<int>(text.size()));
-    pane->refresh_display();
+    text_pane_fixture::TearDown();
   }
   trel_textctrl &text() { return pane->text_window(); }
   // The pixel x of the middle of character index of a line.
@@ -61,9 +53,6 @@ protected:
     return text().bitmap().height() - h / 2 - 1;
   }
 
-  wxFrame *frame = nullptr;
-  std::unique_ptr<trel_font> font;
-  trel_main_window *pane = nullptr;
   std::vector<std::string> copied, opened;
   bool hotlinking = true;
 };

@@ -1,5 +1,6 @@
 // The text pane as a player sees it: colours, wrapping, the newest line at the
 // bottom, the scroll lock and its border, painted into the panes' bitmaps.
+#include "text/text_pane_fixture.h"
 #include "text/ansi_display.h"
 #include "widgets/font.h"
 
@@ -38,28 +39,10 @@ bool row_has_ink(const trel_bitmap &bitmap, int y) {
   return false;
 }
 
-class TextPaneTest : public ::testing::Test {
+class TextPaneTest : public text_pane_fixture {
 protected:
-  void SetUp() override {
-    frame = new wxFrame(nullptr, wxID_ANY, "test");
-    font = std::make_unique<trel_font>(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
-                                       wxFONTWEIGHT_NORMAL);
-    pane = new trel_main_window(frame);
-    pane->set_text_font(font.get());
-    pane->set_geometry(0, 0, 400, 200);
-  }
-  void TearDown() override { frame->Destroy(); }
-
-  void server(const std::string &text) {
-    pane->process_ansi_text(text.data(), static_cast<int>(text.size()));
-    pane->refresh_display();
-  }
   trel_bitmap &text_pixels() { return pane->text_window().render(); }
   trel_textctrl_store &store() { return pane->text_window().store(); }
-
-  wxFrame *frame = nullptr;
-  std::unique_ptr<trel_font> font;
-  trel_main_window *pane = nullptr;
 };
 
 TEST_F(TextPaneTest, ColourCodesDrawInThePaletteColours) {
