@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "support/debug_log.h"
 #include "text/byte_scan.h"
@@ -47,6 +48,19 @@ void trel_ansi_interpreter::process_ansi_text(const char *bytes, int length) {
   if (!bytes || length <= 0)
     return;
   text_received_ = 1;
+  // A colour change every few words makes many short appends; each slice
+  // goes to the store as one batch and meets the limits once at its end.
+  for (int at = 0; at < length; at += TREL_ANSI_BATCH_BYTES) {
+    int slice = std::min(TREL_ANSI_BATCH_BYTES, length - at);
+    std::optional<trel_textctrl_append_batch> batch;
+    if (!updates_suspended_)
+      batch.emplace(store_);
+    interpret(bytes + at, slice);
+    render_list_.apply_limits();
+  }
+}
+
+void trel_ansi_interpreter::interpret(const char *bytes, int length) {
   const unsigned char *in = reinterpret_cast<const unsigned char *>(bytes);
   char piece[TREL_ANSI_PIECE_SIZE];
   int filled = 0;
@@ -77,13 +91,13 @@ void trel_ansi_interpreter::process_ansi_text(const char *bytes, int length) {
         // Most pieces are such a stretch alone, ended by an escape, a line
         // feed, the piece size or the input: they go out without a copy.
         if (j < length && in[j] == '\n') {
-          add_text(bytes + i, j + 1 - i);
+          add_piece(bytes + i, j + 1 - i);
           i = j + 1;
           process_ansi_color();
           continue;
         }
         if (j == length || in[j] == escape_byte || j - i == TREL_ANSI_PIECE_SIZE) {
-          add_text(bytes + i, j - i);
+          add_piece(bytes + i, j - i);
           i = j;
           continue;
         }
@@ -100,13 +114,13 @@ void trel_ansi_interpreter::process_ansi_text(const char *bytes, int length) {
     case line_feed:
       piece[filled++] = '\n';
       i++;
-      add_text(piece, filled);
+      add_piece(piece, filled);
       filled = 0;
       process_ansi_color();
       continue;
     case escape:
       if (filled) {
-        add_text(piece, filled);
+        add_piece(piece, filled);
         filled = 0;
       }
       i++;
@@ -136,12 +150,12 @@ void trel_ansi_interpreter::process_ansi_text(const char *bytes, int length) {
       continue;
     }
     if (filled == TREL_ANSI_PIECE_SIZE) {
-      add_text(piece, filled);
+      add_piece(piece, filled);
       filled = 0;
     }
   }
   if (filled)
-    add_text(piece, filled);
+    add_piece(piece, filled);
 }
 
 void trel_ansi_interpreter::handle_escape_byte(unsigned char byte) {
@@ -195,7 +209,7 @@ void trel_ansi_interpreter::add_reset_lines() {
   // One line feed per call: only the first of them may be skipped by a
   // freshly cleared store.
   for (int n = 0; n < 2 * visible + 1; n++)
-    add_text("\n", 1);
+    add_piece("\n", 1);
 }
 
 void trel_ansi_interpreter::process_ansi_code(int value) {
@@ -285,8 +299,11 @@ void trel_ansi_interpreter::add_text(const char *text) {
 void trel_ansi_interpreter::add_text(const char *text, int length) {
   if (!text)
     return;
-  if (length < 0)
-    length = 0;
+  add_piece(text, length < 0 ? 0 : length);
+  render_list_.apply_limits();
+}
+
+void trel_ansi_interpreter::add_piece(const char *text, int length) {
   if (length > 0) {
     // An empty pending run simply takes the colour in force; a non-empty one
     // is closed first when the colour moved on.
@@ -297,7 +314,7 @@ void trel_ansi_interpreter::add_text(const char *text, int length) {
     } else if (current_attribute_ != pending_attribute_ || current_rgb_ != pending_rgb_) {
       rerender_flush();
     }
-    render_list_.append_pending(text, length);
+    render_list_.add_pending(text, length);
   }
   if (!updates_suspended_)
     store_.append_text(text, length);
@@ -359,13 +376,17 @@ void trel_ansi_interpreter::rebuild_from_render_list() {
   if (!render_list_.pending_empty())
     rerender_flush();
   store_.clear_text();
-  render_list_.for_each_run([this](const trel_render_run &run) {
-    apply_colour_to_store(trel_colour_to_rgb(trel_text_colour{run.red, run.green, run.blue}),
-                          run.attribute);
-    // A run can be longer than one append keeps; it goes in pieces.
-    for (int offset = 0; offset < run.length; offset += TREL_ANSI_REBUILD_PIECE)
-      store_.append_text(run.text + offset, std::min(TREL_ANSI_REBUILD_PIECE, run.length - offset));
-  });
+  {
+    trel_textctrl_append_batch batch(store_);
+    render_list_.for_each_run([this](const trel_render_run &run) {
+      apply_colour_to_store(trel_colour_to_rgb(trel_text_colour{run.red, run.green, run.blue}),
+                            run.attribute);
+      // A run can be longer than one append keeps; it goes in pieces.
+      for (int offset = 0; offset < run.length; offset += TREL_ANSI_REBUILD_PIECE)
+        store_.append_text(run.text + offset,
+                           std::min(TREL_ANSI_REBUILD_PIECE, run.length - offset));
+    });
+  }
   // The store now holds the last run's colour; text that follows must get
   // the colour in force, which may have changed since that run.
   force_color_reapply();

@@ -21,6 +21,9 @@ constexpr int TREL_ANSI_MAX_CSI_VALUE = 0xFFFFF;
 constexpr int TREL_ANSI_MAX_RESET_LINES = 4096;
 // Visible lines assumed when there is no pane to ask.
 constexpr int TREL_ANSI_DEFAULT_VISIBLE_LINES = 20;
+// Server text goes to the store in batches of at most this many input bytes,
+// so the text a batch adds before the limits apply stays small.
+constexpr int TREL_ANSI_BATCH_BYTES = 64 * 1024;
 // Rebuilt runs go to the store in pieces this long, so even a piece of TABs
 // stays within what one append keeps.
 constexpr int TREL_ANSI_REBUILD_PIECE = 512;
@@ -91,6 +94,10 @@ public:
 private:
   enum parse_mode_value { mode_plain = 1, mode_escape = 2 };
 
+  // Interprets one slice of server text inside the store batch of the slice.
+  void interpret(const char *bytes, int length);
+  // Adds text to the render list (its limits applied by the caller) and the store.
+  void add_piece(const char *text, int length);
   void apply_colour_to_store(uint32_t rgb, int attribute);
   void handle_escape_byte(unsigned char byte);
   void handle_csi_byte(unsigned char byte);

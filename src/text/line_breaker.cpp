@@ -1,7 +1,10 @@
 // Incremental line breaking over the store's contiguous text.
 #include "text/line_breaker.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "text/byte_scan.h"
 
 namespace {
 
@@ -19,9 +22,53 @@ void trel_line_breaker::configure(const int *widths, int pane_width, bool word_w
   for (int i = 0; i < 256; i++)
     widths_[i] = widths ? widths[i] : 0;
   widths_[int('\n')] = line_feed_width;
+  // A fixed-pitch font gives every printable character the same width.
+  uniform_width_ = widths_[32];
+  for (int i = 33; i <= 126; i++)
+    if (widths_[i] != uniform_width_)
+      uniform_width_ = 0;
   pane_width_ = pane_width;
   word_wrap_ = word_wrap;
   restart(0);
+}
+
+uint32_t trel_line_breaker::measure(const unsigned char *text, uint32_t i, uint32_t to,
+                                    int64_t limit, int64_t *width) const {
+  int64_t w = *width;
+  for (; i < to; i++) {
+    w += widths_[text[i]];
+    if (w >= limit)
+      break;
+  }
+  *width = w;
+  return i;
+}
+
+uint32_t trel_line_breaker::measure_uniform(const unsigned char *text, uint32_t i, uint32_t to,
+                                            int64_t limit, int64_t *width) const {
+  int64_t w = *width;
+  while (i < to) {
+    size_t stretch = trel_printable_prefix(text + i, to - i);
+    if (stretch == 0) {
+      w += widths_[text[i]];
+      if (w >= limit)
+        break;
+      i++;
+      continue;
+    }
+    // Characters of the stretch that keep the line inside the pane.
+    int64_t fit = std::max<int64_t>(0, (limit - w - 1) / uniform_width_);
+    if (int64_t(stretch) <= fit) {
+      w += int64_t(stretch) * uniform_width_;
+      i += uint32_t(stretch);
+      continue;
+    }
+    i += uint32_t(fit);
+    w += (fit + 1) * uniform_width_;
+    break;
+  }
+  *width = w;
+  return i;
 }
 
 void trel_line_breaker::restart(uint32_t start) {
@@ -62,11 +109,10 @@ int trel_line_breaker::walk(const unsigned char *text, uint32_t from, uint32_t t
     // measures as reaching the edge).
     const int64_t limit = pane_width_;
     int64_t width = line_width_;
-    for (; i < to; i++) {
-      width += widths_[text[i]];
-      if (width >= limit)
-        break;
-    }
+    if (uniform_width_ > 0)
+      i = measure_uniform(text, i, to, limit, &width);
+    else
+      i = measure(text, i, to, limit, &width);
     if (i >= to) {
       line_width_ = width;
       break;

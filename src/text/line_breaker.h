@@ -44,11 +44,21 @@ public:
 private:
   void end_line(std::vector<trel_text_line_record> &lines, uint32_t end, uint32_t complete,
                 uint32_t next_start);
+  // Adds the widths of text from i on to *width until it reaches limit (that
+  // character included) or to; returns where it stopped. The uniform form
+  // measures whole stretches of printable characters at once.
+  uint32_t measure(const unsigned char *text, uint32_t i, uint32_t to, int64_t limit,
+                   int64_t *width) const;
+  uint32_t measure_uniform(const unsigned char *text, uint32_t i, uint32_t to, int64_t limit,
+                           int64_t *width) const;
 
   // The widths, with the line feed made so wide that the one comparison
   // with the pane width per character also finds line feeds.
   int64_t widths_[256] = {0};
   int64_t pane_width_ = 0;
+  // The width of every character from 32 to 126 when they are all the same
+  // (a fixed-pitch font), else 0.
+  int64_t uniform_width_ = 0;
   bool word_wrap_ = true;
 
   uint32_t line_start_ = 0;

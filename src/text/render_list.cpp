@@ -17,13 +17,15 @@ trel_render_list::trel_render_list(trel_text_limits limits)
     : limits_(trel_text_limits_sanitized(limits)) {}
 
 void trel_render_list::append_pending(const char *text, int length) {
+  add_pending(text, length);
+  apply_limits();
+}
+
+void trel_render_list::add_pending(const char *text, int length) {
   if (!text || length <= 0)
     return;
-  if (!text_.append(text, uint32_t(length)))
-    return;
-  newline_count_ += count_newlines(text, size_t(length));
-  if (newline_count_ > limits_.max_lines || int64_t(text_.live()) > limits_.max_bytes)
-    enforce_limits();
+  if (text_.append(text, uint32_t(length)))
+    newline_count_ += count_newlines(text, size_t(length));
 }
 
 int trel_render_list::flush(uint32_t rgb, int attribute, int color_code) {

@@ -31,6 +31,14 @@ public:
   // Adds text to the pending run, then drops the oldest text if the list went
   // over its limits.
   void append_pending(const char *text, int length);
+  // The same without applying the limits: for many short appends in a row,
+  // followed by one apply_limits().
+  void add_pending(const char *text, int length);
+  // Drops the oldest text beyond the limits, if the list is over one.
+  void apply_limits() {
+    if (newline_count_ > limits_.max_lines || int64_t(text_.live()) > limits_.max_bytes)
+      enforce_limits();
+  }
   bool pending_empty() const { return text_.size() == pending_start_; }
   int pending_length() const { return int(text_.size() - pending_start_); }
   // Moves the pending text into a new run with this colour state. Returns 1,

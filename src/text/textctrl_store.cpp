@@ -46,11 +46,23 @@ int trel_textctrl_store::append_text(const char *text, int length) {
     }
     skip_leading_newlines_ = 0;
   }
+  if (batch_open_) {
+    int written = store_locked(bytes, length);
+    if (int64_t(text_.live()) > limits_.max_bytes) {
+      finish_appends_locked(batch_from_);
+      batch_from_ = text_.size();
+    }
+    return written;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
-  return append_locked(bytes, length);
+  uint32_t from = text_.size();
+  int written = store_locked(bytes, length);
+  if (written > 0)
+    finish_appends_locked(from);
+  return written;
 }
 
-int trel_textctrl_store::append_locked(const unsigned char *text, int length) {
+int trel_textctrl_store::store_locked(const unsigned char *text, int length) {
   if (length <= 0)
     return 0;
   char *tail = text_.reserve_tail(TREL_TEXTCTRL_APPEND_LIMIT);
@@ -64,11 +76,26 @@ int trel_textctrl_store::append_locked(const unsigned char *text, int length) {
   if (run_head_ == runs_.size() || runs_.back().rgb != rgb)
     runs_.push_back(trel_textctrl_colour_run{start, rgb});
   text_.commit(uint32_t(written));
-  breaker_.walk(reinterpret_cast<const unsigned char *>(text_.data()), start, text_.size(), lines_);
+  return written;
+}
+
+void trel_textctrl_store::finish_appends_locked(uint32_t from) {
+  breaker_.walk(reinterpret_cast<const unsigned char *>(text_.data()), from, text_.size(), lines_);
   if (!scroll_locked_)
     bottom_line_ = get_current_line();
   enforce_limits_locked();
-  return written;
+}
+
+trel_textctrl_append_batch::trel_textctrl_append_batch(trel_textctrl_store &store)
+    : store_(store), lock_(store.mutex_) {
+  store_.batch_open_ = true;
+  store_.batch_from_ = store_.text_.size();
+}
+
+trel_textctrl_append_batch::~trel_textctrl_append_batch() {
+  store_.batch_open_ = false;
+  if (store_.text_.size() != store_.batch_from_)
+    store_.finish_appends_locked(store_.batch_from_);
 }
 
 void trel_textctrl_store::set_font_metrics(const int *char_widths, int line_height) {

@@ -10,6 +10,7 @@
 // trel_textctrl_reader hold it, and none of them may be called while a
 // reader is alive on the same thread (the mutex is not recursive). The small
 // getters read without locking, which is safe on the one writing thread.
+// A trel_textctrl_append_batch holds the mutex over many appends.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -86,6 +87,9 @@ public:
   int append_text(const char *text);
   // The same for length bytes (a NUL among them is dropped).
   int append_text(const char *text, int length);
+  // 1 while the next append would skip leading line feeds (after creation
+  // or a clear).
+  int skips_leading_newlines() const { return skip_leading_newlines_; }
 
   // The foreground for text appended from now on, and the background of the
   // whole pane (also the one a colour flash returns to).
@@ -144,8 +148,14 @@ public:
 
 private:
   friend class trel_textctrl_reader;
+  friend class trel_textctrl_append_batch;
 
-  int append_locked(const unsigned char *text, int length);
+  // Converts and stores text with its colour; the caller then breaks lines
+  // and applies the limits through finish_appends_locked.
+  int store_locked(const unsigned char *text, int length);
+  // Breaks the text stored since offset from into lines, follows the end and
+  // drops what the limits no longer allow.
+  void finish_appends_locked(uint32_t from);
   void rebreak_locked();
   void enforce_limits_locked();
   void drop_lines_locked(size_t count);
@@ -182,6 +192,30 @@ private:
   uint64_t dropped_lines_ = 0;
   // The most display lines kept: max_lines, or more after a narrower re-break.
   size_t line_cap_ = 0;
+  // Set while a batch holds the mutex: appends only store their text, from
+  // offset batch_from_ on, until the batch closes.
+  bool batch_open_ = false;
+  uint32_t batch_from_ = 0;
+};
+
+// Appends from one piece of server text, many short coloured runs, as one
+// change: the batch holds the store's mutex, each append only converts and
+// stores its text, and closing the batch breaks the new text into lines and
+// applies the limits once. An append that takes the text over the byte limit
+// is finished at once, since cutting the front of a long open line changes
+// where the rest of it wraps; so the lines and the kept text come out as
+// with separate appends. While a batch is open only append_text and the
+// getters may be called on the store.
+class trel_textctrl_append_batch {
+public:
+  explicit trel_textctrl_append_batch(trel_textctrl_store &store);
+  ~trel_textctrl_append_batch();
+  trel_textctrl_append_batch(const trel_textctrl_append_batch &) = delete;
+  trel_textctrl_append_batch &operator=(const trel_textctrl_append_batch &) = delete;
+
+private:
+  trel_textctrl_store &store_;
+  std::lock_guard<std::mutex> lock_;
 };
 
 // A locked, read-only view of a store for painting and selection: holds the

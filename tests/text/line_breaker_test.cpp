@@ -258,15 +258,17 @@ std::vector<std::pair<std::string, int>> store_pairs(const trel_textctrl_store &
 
 TEST(line_breaker_test, incremental_breaking_matches_a_whole_line_rewalk) {
   // Narrow, wide and zero-width characters, blanks and line feeds, in random
-  // pieces against random widths.
-  std::array<int, 256> widths = monospace_widths(3);
-  widths['i'] = 1;
-  widths['M'] = 9;
-  widths['~'] = 0; // printable but empty in this font
-  widths[' '] = 2;
-  const char alphabet[] = "aaaaiiiMM~    \n\r";
+  // pieces against random widths, with a proportional font and a fixed-pitch
+  // one (which the breaker measures a stretch at a time).
+  std::array<int, 256> proportional = monospace_widths(3);
+  proportional['i'] = 1;
+  proportional['M'] = 9;
+  proportional['~'] = 0; // printable but empty in this font
+  proportional[' '] = 2;
+  const char alphabet[] = "aaaaiiiMM~    \n\r\x1c";
   std::mt19937 random(12345);
-  for (int round = 0; round < 3000; round++) {
+  for (int round = 0; round < 6000; round++) {
+    const std::array<int, 256> widths = round % 2 ? proportional : monospace_widths(3);
     int pane_width = int(random() % 40);
     bool wrap = random() % 8 != 0;
     std::vector<std::string> pieces;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,6 +367,50 @@ TEST(textctrl_store_test, long_sessions_stay_bounded_and_intact) {
   ASSERT_TRUE(cursor.next(&run));
   EXPECT_EQ((trel_text_colour{59999 % 256, (59999 * 7) % 256, 3}), run.colour);
   EXPECT_EQ(run.length, line.length);
+}
+
+TEST(textctrl_store_test, batched_appends_end_as_separate_appends_do) {
+  // Random coloured pieces, some wide, zero-width or unbreakable, under tight
+  // limits, so batches drop lines, cut long open lines and wrap what is left.
+  const char alphabet[] = "aaaabbb   \t\n\x1c\x1cWW";
+  std::array<int, 256> widths = monospace_widths(2);
+  widths['W'] = 9;
+  std::mt19937 random(99);
+  for (int round = 0; round < 400; round++) {
+    trel_text_limits limits;
+    limits.max_lines = 1 + int(random() % 12);
+    limits.max_bytes = 1 + int(random() % 80);
+    trel_textctrl_store separate(limits);
+    trel_textctrl_store batched(limits);
+    int pane_width = int(random() % 30);
+    for (trel_textctrl_store *store : {&separate, &batched}) {
+      store->set_font_metrics(widths.data(), 10);
+      store->set_width(pane_width);
+      store->set_word_wrap(round % 5 != 0);
+    }
+    int pieces = int(random() % 40);
+    auto batch = std::make_unique<trel_textctrl_append_batch>(batched);
+    for (int p = 0; p < pieces; p++) {
+      std::string piece;
+      for (int k = int(random() % 20); k > 0; k--)
+        piece += alphabet[random() % (sizeof alphabet - 1)];
+      trel_text_colour colour{int(random() % 3), 0, 0};
+      separate.set_text_colors(colour, trel_text_colour{});
+      batched.set_text_colors(colour, trel_text_colour{});
+      separate.append_text(piece.c_str());
+      batched.append_text(piece.c_str());
+      if (random() % 8 == 0) {
+        batch.reset();
+        batch = std::make_unique<trel_textctrl_append_batch>(batched);
+      }
+    }
+    batch.reset();
+    ASSERT_EQ(store_lines(separate), store_lines(batched)) << "round " << round;
+    ASSERT_EQ(store_complete_flags(separate), store_complete_flags(batched)) << "round " << round;
+    ASSERT_EQ(store_colour_runs(separate), store_colour_runs(batched)) << "round " << round;
+    ASSERT_EQ(separate.get_bottom_line(), batched.get_bottom_line()) << "round " << round;
+    ASSERT_EQ(separate.get_dropped_line_count(), batched.get_dropped_line_count());
+  }
 }
 
 TEST(textctrl_store_test, more_than_65536_lines_are_stored) {
