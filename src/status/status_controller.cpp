@@ -107,11 +107,14 @@ void trel_status_controller::set_group(const char *data) {
     group->GetSize(&width, &height);
     int new_height = group->compute_height();
     // In the left-bottom layout the display hangs from its bottom edge and
-    // grows upwards; elsewhere it keeps its top edge.
-    if (current_layout == TREL_LAYOUT_LEFT_BOTTOM)
-      group->set_geometry(x, y + height - new_height, width, new_height);
-    else
-      group->set_size(width, new_height);
+    // grows upwards; elsewhere it keeps its top edge. The server sends the
+    // group with every status update, mostly at the same size.
+    if (new_height != height) {
+      if (current_layout == TREL_LAYOUT_LEFT_BOTTOM)
+        group->set_geometry(x, y + height - new_height, width, new_height);
+      else
+        group->set_size(width, new_height);
+    }
     group->Show(group_setting != 0);
     group->request_repaint();
   }

@@ -56,6 +56,8 @@ void trel_ansi_interpreter::process_ansi_text(const char *bytes, int length) {
     if (!updates_suspended_)
       batch.emplace(store_);
     interpret(bytes + at, slice);
+    if (colour_pending_)
+      process_ansi_color();
     render_list_.apply_limits();
   }
 }
@@ -134,7 +136,7 @@ void trel_ansi_interpreter::interpret(const char *bytes, int length) {
           while (k < length && k - i <= 4 && in[k] >= '0' && in[k] <= '9')
             value = value * 16 + (in[k++] - '0');
           if (k < length && in[k] == 'm') {
-            process_ansi_code(value);
+            set_ansi_code(value);
             i = k + 1;
             continue;
           }
@@ -194,7 +196,7 @@ void trel_ansi_interpreter::handle_csi_byte(unsigned char byte) {
     return;
   }
   if (byte == 'm') {
-    process_ansi_code(csi_value_);
+    set_ansi_code(csi_value_);
     return;
   }
   // Any other final byte, the semicolon of a combined sequence included,
@@ -213,6 +215,14 @@ void trel_ansi_interpreter::add_reset_lines() {
 }
 
 void trel_ansi_interpreter::process_ansi_code(int value) {
+  set_ansi_code(value);
+  process_ansi_color();
+}
+
+void trel_ansi_interpreter::set_ansi_code(int value) {
+  // The server often sends an attribute and a colour back to back; the
+  // interpreter applies the pair once, before the text that follows.
+  colour_pending_ = 1;
   switch (value) {
   case 0:
     attribute_ = TREL_ATTRIBUTE_NORMAL;
@@ -248,7 +258,6 @@ void trel_ansi_interpreter::process_ansi_code(int value) {
           "error in trel_ansi_display::process_ansi_code() - bad value '%d'.\n", value);
     break;
   }
-  process_ansi_color();
 }
 
 void trel_ansi_interpreter::apply_colour_to_store(uint32_t rgb, int attribute) {
@@ -259,6 +268,7 @@ void trel_ansi_interpreter::apply_colour_to_store(uint32_t rgb, int attribute) {
 }
 
 void trel_ansi_interpreter::process_ansi_color() {
+  colour_pending_ = 0;
   if (attribute_ == applied_attribute_ && color_code_ == applied_color_code_)
     return;
   uint32_t rgb = trel_palette_lookup(nullptr, color_code_, attribute_);
@@ -304,6 +314,8 @@ void trel_ansi_interpreter::add_text(const char *text, int length) {
 }
 
 void trel_ansi_interpreter::add_piece(const char *text, int length) {
+  if (colour_pending_)
+    process_ansi_color();
   if (length > 0) {
     // An empty pending run simply takes the colour in force; a non-empty one
     // is closed first when the colour moved on.

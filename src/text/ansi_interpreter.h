@@ -99,6 +99,9 @@ private:
   // Adds text to the render list (its limits applied by the caller) and the store.
   void add_piece(const char *text, int length);
   void apply_colour_to_store(uint32_t rgb, int attribute);
+  // Takes one parameter value into the attribute or colour code without
+  // applying it; process_ansi_color applies it.
+  void set_ansi_code(int value);
   void handle_escape_byte(unsigned char byte);
   void handle_csi_byte(unsigned char byte);
   void add_reset_lines();
@@ -113,6 +116,8 @@ private:
   int csi_value_ = 0;
   // Set when the current sequence went over TREL_ANSI_MAX_CSI_VALUE.
   int csi_overflow_ = 0;
+  // Set when a code was taken but not yet applied.
+  int colour_pending_ = 0;
   int attribute_ = 0;
   int applied_attribute_ = 0;
   int color_code_ = 0;

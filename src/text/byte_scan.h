@@ -67,3 +67,41 @@ inline size_t trel_count_byte(const unsigned char *p, size_t n, unsigned char by
     count += p[i] == byte;
   return count;
 }
+
+// Where the count-th byte equal to byte in p[0, n) ends: the offset just past
+// it, with *found = count; or, when there are fewer, the offset just past the
+// last one (0 when none) with *found the number there are.
+inline size_t trel_skip_past_bytes(const unsigned char *p, size_t n, unsigned char byte,
+                                   size_t count, size_t *found) {
+  size_t seen = 0;
+  size_t end = 0;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i wanted = _mm_set1_epi8(char(byte));
+  for (; i + 16 <= n && seen < count; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+    if (!mask)
+      continue;
+    size_t here = size_t(__builtin_popcount(mask));
+    if (seen + here < count) {
+      // Not the block of the count-th one: take them all at once.
+      seen += here;
+      end = i + size_t(31 - __builtin_clz(mask)) + 1;
+      continue;
+    }
+    for (; seen < count; mask &= mask - 1) {
+      seen++;
+      end = i + size_t(__builtin_ctz(mask)) + 1;
+    }
+  }
+#endif
+  for (; i < n && seen < count; i++) {
+    if (p[i] == byte) {
+      seen++;
+      end = i + 1;
+    }
+  }
+  *found = seen;
+  return end;
+}

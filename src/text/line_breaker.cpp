@@ -22,11 +22,14 @@ void trel_line_breaker::configure(const int *widths, int pane_width, bool word_w
   for (int i = 0; i < 256; i++)
     widths_[i] = widths ? widths[i] : 0;
   widths_[int('\n')] = line_feed_width;
-  // A fixed-pitch font gives every printable character the same width.
+  // A fixed-pitch font gives every printable character the same width, and
+  // nothing else is wider.
   uniform_width_ = widths_[32];
-  for (int i = 33; i <= 126; i++)
-    if (widths_[i] != uniform_width_)
+  for (int i = 0; i < 256; i++) {
+    bool printable = i >= 32 && i <= 126;
+    if (i != '\n' && (printable ? widths_[i] != uniform_width_ : widths_[i] > uniform_width_))
       uniform_width_ = 0;
+  }
   pane_width_ = pane_width;
   word_wrap_ = word_wrap;
   restart(0);
@@ -47,6 +50,16 @@ uint32_t trel_line_breaker::measure(const unsigned char *text, uint32_t i, uint3
 uint32_t trel_line_breaker::measure_uniform(const unsigned char *text, uint32_t i, uint32_t to,
                                             int64_t limit, int64_t *width) const {
   int64_t w = *width;
+  // No character is wider than a printable one, so a line feed among the
+  // characters that fit even at that width ends the line inside the pane,
+  // whatever the rest measure: most lines end so.
+  int64_t surely_fit = std::max<int64_t>(0, (limit - w - 1) / uniform_width_);
+  size_t window = std::min<size_t>(to - i, size_t(surely_fit));
+  if (window > 0) {
+    const void *feed = std::memchr(text + i, '\n', window);
+    if (feed)
+      return uint32_t(static_cast<const unsigned char *>(feed) - text);
+  }
   while (i < to) {
     size_t stretch = trel_printable_prefix(text + i, to - i);
     if (stretch == 0) {

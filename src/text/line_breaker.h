@@ -57,7 +57,7 @@ private:
   int64_t widths_[256] = {0};
   int64_t pane_width_ = 0;
   // The width of every character from 32 to 126 when they are all the same
-  // (a fixed-pitch font), else 0.
+  // and no other character is wider (a fixed-pitch font), else 0.
   int64_t uniform_width_ = 0;
   bool word_wrap_ = true;
 

@@ -1,7 +1,6 @@
 // The render list: runs in one text buffer, bounded by the pane's limits.
 #include "text/render_list.h"
 
-#include <cstring>
 
 #include "text/byte_scan.h"
 
@@ -82,18 +81,12 @@ void trel_render_list::drop_text_before(uint32_t offset, int newlines) {
 void trel_render_list::enforce_limits() {
   // Whole lines go first, oldest first, so a rebuilt pane starts at a line.
   if (newline_count_ > limits_.max_lines) {
-    const char *data = text_.data();
-    uint32_t cut = text_.head();
-    int excess = newline_count_ - limits_.max_lines;
-    int found_count = 0;
-    while (found_count < excess) {
-      const void *found = std::memchr(data + cut, '\n', text_.size() - cut);
-      if (!found)
-        break;
-      cut = uint32_t(static_cast<const char *>(found) - data) + 1;
-      found_count++;
-    }
-    drop_text_before(cut, found_count);
+    uint32_t head = text_.head();
+    size_t found = 0;
+    size_t past = trel_skip_past_bytes(reinterpret_cast<const unsigned char *>(text_.data()) + head,
+                                       text_.live(), '\n',
+                                       size_t(newline_count_ - limits_.max_lines), &found);
+    drop_text_before(head + uint32_t(past), int(found));
   }
   // A flood without line feeds is cut wherever the byte bound falls.
   if (int64_t(text_.live()) > limits_.max_bytes)

@@ -46,8 +46,13 @@ void trel_button::paint_to_bitmap(trel_bitmap &target) {
 }
 
 void trel_button::set_enabled(bool flag) {
+  int state = flag ? TREL_BUTTON_NORMAL : TREL_BUTTON_DISABLED;
+  // The server enables the direction pad with every room: nothing to redraw
+  // when nothing changes.
+  if (!mouse.hover && mouse.state == state)
+    return;
   mouse.hover = false;
-  mouse.state = flag ? TREL_BUTTON_NORMAL : TREL_BUTTON_DISABLED;
+  mouse.state = state;
   request_repaint();
 }
 

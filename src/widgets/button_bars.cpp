@@ -88,7 +88,9 @@ void trel_hint_buttons::layout() {
   trel_hint_layout(defined, y, places);
   for (int i = 0; i < TREL_HINT_BUTTONS; i++) {
     if (places[i].shown) {
-      buttons[i]->set_geometry(x, places[i].y, TREL_HINT_BUTTON_W, TREL_HINT_BUTTON_H);
+      wxRect place(x, places[i].y, TREL_HINT_BUTTON_W, TREL_HINT_BUTTON_H);
+      if (buttons[i]->GetRect() != place)
+        buttons[i]->set_geometry(place.x, place.y, place.width, place.height);
       if (!buttons[i]->IsShown())
         buttons[i]->Show(true);
     } else if (buttons[i]->IsShown()) {
@@ -112,6 +114,7 @@ void trel_hint_buttons::setup_button(int number, const char *data, int length) {
   }
   trel_hint_record record = trel_parse_hint_record(data, length);
   trel_command_button *b = buttons[number - 1];
+  bool was_defined = b->get_state() != TREL_BUTTON_DISABLED;
   if (record.has_command) {
     b->configure(record.label.c_str(), record.command.c_str(), true);
     b->set_lit(true);
@@ -119,7 +122,10 @@ void trel_hint_buttons::setup_button(int number, const char *data, int length) {
     b->configure("", nullptr, false);
     b->set_lit(false);
   }
-  layout();
+  // The server resends its context button with every room; the column only
+  // moves when a button comes or goes.
+  if (was_defined != record.has_command)
+    layout();
 }
 
 void trel_hint_buttons::clear_all() {
