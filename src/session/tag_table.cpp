@@ -46,8 +46,10 @@ int leading_number(const char *text) {
 trel_tag classify_tag(const char *name, int *button_number) {
   if (!name)
     return trel_tag::unknown;
+  // Records arrive by the hundred thousand in a flood: the first letter
+  // rules out most names before a full comparison.
   for (const named_tag &t : TAGS)
-    if (strcmp(name, t.name) == 0)
+    if (name[0] == t.name[0] && strcmp(name, t.name) == 0)
       return t.tag;
   if (name[0] == 'b' && name[1] == 'f') {
     int n = leading_number(name + 2);
