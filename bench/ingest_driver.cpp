@@ -6,6 +6,7 @@
 // its peak memory, its idle CPU use afterwards and what a window resize over
 // the full scrollback costs. Figures go to standard output as "name=value"
 // lines; progress and failures go to standard error.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,15 +297,20 @@ int ingest_run::flood_latency(const std::string &stream) {
   std::atomic<bool> streaming{true};
   std::atomic<int> typed{0};
   std::thread typist([&] {
-    run_tool({"xdotool", "windowfocus", "--sync", window});
+    // One xdotool for the whole flood, fed a command at a time: Return is
+    // timed from the moment it is pressed, not from the start of a process.
+    ingest::command_pipe xdotool({"xdotool", "-"});
+    xdotool.send("windowfocus --sync " + window);
     for (int n = 0; streaming; n++) {
       const std::string text = "bench-flood-" + std::to_string(n);
-      run_tool({"xdotool", "type", "--delay", "2", "--", text});
+      xdotool.send("type --delay 2 " + text);
+      // The typing (a few milliseconds a key) is over well before Return.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
       {
         std::lock_guard<std::mutex> lock(mutex);
         returned[text] = clock_type::now();
       }
-      run_tool({"xdotool", "key", "Return"});
+      xdotool.send("key Return");
       typed++;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -482,6 +488,8 @@ int ingest_run::run() {
 } // namespace
 
 int main(int argc, char **argv) {
+  // A tool or the client that goes away must fail a write, not end the run.
+  signal(SIGPIPE, SIG_IGN);
   options opts;
   if (!parse_options(argc, argv, &opts)) {
     fprintf(stderr,

@@ -28,6 +28,54 @@ double seconds_since(clock_type::time_point start) {
   return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
+command_pipe::command_pipe(const std::vector<std::string> &args) {
+  int pipe_ends[2] = {-1, -1};
+  if (args.empty() || pipe(pipe_ends) != 0)
+    return;
+  child = fork();
+  if (child < 0) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    return;
+  }
+  if (child == 0) {
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(pipe_ends[0], 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    close(pipe_ends[1]);
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_ends[0]);
+  input = pipe_ends[1];
+}
+
+command_pipe::~command_pipe() {
+  if (input >= 0)
+    close(input); // end of input ends the tool
+  if (child > 0)
+    waitpid(child, nullptr, 0);
+}
+
+int command_pipe::send(const std::string &line) {
+  if (input < 0)
+    return 0;
+  const std::string text = line + "\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t wrote = write(input, text.data() + done, text.size() - done);
+    if (wrote <= 0)
+      return 0;
+    done += size_t(wrote);
+  }
+  return 1;
+}
+
 int run_tool(const std::vector<std::string> &args, std::string *output) {
   if (args.empty())
     return -1;

@@ -24,6 +24,24 @@ double seconds_since(clock_type::time_point start);
 // into *output. Its exit code, or -1 when it could not run.
 int run_tool(const std::vector<std::string> &args, std::string *output = nullptr);
 
+// A tool that reads commands on its standard input and runs each as it
+// arrives ("xdotool -"): a key press through it costs no process start, so
+// the moment a command is written is the moment it runs. Its output is
+// discarded; the tool ends when this object goes.
+class command_pipe {
+public:
+  explicit command_pipe(const std::vector<std::string> &args);
+  ~command_pipe();
+  command_pipe(const command_pipe &) = delete;
+  command_pipe &operator=(const command_pipe &) = delete;
+  // 1 when the line (without its line feed) was handed to the tool.
+  int send(const std::string &line);
+
+private:
+  pid_t child = -1;
+  int input = -1;
+};
+
 // CPU seconds (user and system, all threads) the process has used; -1 when unknown.
 double process_cpu_seconds(pid_t pid);
 // A "Vm..." figure of /proc/<pid>/status in bytes (key without the colon); -1 when missing.
