@@ -12,9 +12,10 @@ void trel_record_router::remove(trel_record_receiver *receiver) {
   table.erase(std::remove_if(table.begin(), table.end(),
                              [receiver](const entry &e) { return e.receiver == receiver; }),
               table.end());
+  unsettled.erase(std::remove(unsettled.begin(), unsettled.end(), receiver), unsettled.end());
 }
 
-int trel_record_router::route(trel_tag tag, int number, const char *data, int length) const {
+int trel_record_router::route(trel_tag tag, int number, const char *data, int length) {
   if (!data) {
     data = "";
     length = 0;
@@ -25,10 +26,29 @@ int trel_record_router::route(trel_tag tag, int number, const char *data, int le
   for (size_t i = 0; i < table.size(); i++) {
     if (table[i].tag != tag)
       continue;
-    table[i].receiver->receive_record(tag, number, data, length);
+    trel_record_receiver *receiver = table[i].receiver;
+    receiver->receive_record(tag, number, data, length);
     taken++;
+    if (!in_batch)
+      receiver->records_settled();
+    else if (std::find(unsettled.begin(), unsettled.end(), receiver) == unsettled.end())
+      unsettled.push_back(receiver);
   }
   return taken;
+}
+
+void trel_record_router::end_batch() {
+  in_batch = false;
+  // A receiver may route or remove receivers while it settles: the list is
+  // taken first, and one removed meanwhile is skipped.
+  std::vector<trel_record_receiver *> due;
+  due.swap(unsettled);
+  for (trel_record_receiver *receiver : due) {
+    bool registered = std::any_of(table.begin(), table.end(),
+                                  [receiver](const entry &e) { return e.receiver == receiver; });
+    if (registered)
+      receiver->records_settled();
+  }
 }
 
 int trel_record_router::receivers(trel_tag tag) const {

@@ -15,6 +15,12 @@ public:
   // number of "b<n>" and "bf<n>" records and 0 for every other tag; data is
   // never null and holds length bytes before its terminating NUL.
   virtual void receive_record(trel_tag tag, int number, const char *data, int length) = 0;
+  // The records of a batch of server data are all in. A receiver that only
+  // needs the last of a run of records (the group display, where the hint
+  // column's buttons stand) shows it here instead of for every record. Called
+  // once at the end of a batch for each receiver that took a record in it,
+  // and right after a record routed outside a batch.
+  virtual void records_settled() {}
 };
 
 class trel_record_router {
@@ -26,9 +32,14 @@ public:
   void remove(trel_record_receiver *receiver);
   // Hands the record to every receiver of its tag; returns how many took it
   // (0 when no module registered for the tag).
-  int route(trel_tag tag, int number, const char *data, int length) const;
+  int route(trel_tag tag, int number, const char *data, int length);
   // How many receivers tag has.
   int receivers(trel_tag tag) const;
+
+  // A batch of server data: records routed between the two calls are
+  // settled together at its end.
+  void begin_batch() { in_batch = true; }
+  void end_batch();
 
 private:
   struct entry {
@@ -36,4 +47,7 @@ private:
     trel_record_receiver *receiver;
   };
   std::vector<entry> table;
+  bool in_batch = false;
+  // The receivers that took a record in this batch, each once.
+  std::vector<trel_record_receiver *> unsettled;
 };

@@ -211,8 +211,10 @@ void trel_session::ping_reply() {
 void trel_session::process_socket_data(const unsigned char *bytes, int length) {
   // Whatever the records make the modules log is the server's doing.
   trel_debug_server_scope server_caused;
+  record_router.begin_batch();
   output_router.begin_batch();
   parser.process(bytes, length, *this);
+  record_router.end_batch();
   output_router.end_batch();
 }
 

@@ -29,6 +29,7 @@ void trel_status_controller::register_receivers(trel_record_router &new_router) 
 
 void trel_status_controller::connection_ended() {
   live = false;
+  group_pending = false;
   bar->reset_status_bar(trel_config().get_sky_bar() != 0);
   bars->reset_status();
   bars->request_repaint();
@@ -81,7 +82,8 @@ void trel_status_controller::receive_record(trel_tag tag, int, const char *data,
     bars->set_exp_values(data);
     break;
   case trel_tag::group:
-    set_group(data);
+    pending_group.assign(data);
+    group_pending = true;
     break;
   case trel_tag::skystate:
     bar->update_sky_display(data);
@@ -95,6 +97,13 @@ void trel_status_controller::receive_record(trel_tag tag, int, const char *data,
   default:
     break;
   }
+}
+
+void trel_status_controller::records_settled() {
+  if (!group_pending)
+    return;
+  group_pending = false;
+  set_group(pending_group.c_str());
 }
 
 void trel_status_controller::set_group(const char *data) {

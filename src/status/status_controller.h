@@ -38,6 +38,8 @@ public:
 
   // trel_record_receiver
   void receive_record(trel_tag tag, int number, const char *data, int length) override;
+  // Shows the last group record of the batch.
+  void records_settled() override;
 
   // The panes, for the main window's placement.
   trel_status_bar *status_bar() { return bar; }
@@ -95,4 +97,8 @@ private:
   const trel_glyph_table *label_font;
   int current_layout = 0;
   int group_setting = 0;
+  // The server sends the group with every status update: only the last one
+  // of a batch is shown.
+  std::string pending_group;
+  bool group_pending = false;
 };

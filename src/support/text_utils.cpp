@@ -1,6 +1,7 @@
 // Line reading, word handling, bounded copies and the 6000-byte composed text.
 #include "support/text_utils.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +93,18 @@ int parse_number(const char *text, long *out) {
   bool signed_digit = (text[0] == '+' || text[0] == '-') && text[1] >= '0' && text[1] <= '9';
   if (!digit_first && !signed_digit)
     return 0;
-  *out = strtol(text, nullptr, 10);
+  // By hand rather than strtol: status records bring several numbers each,
+  // by the thousand in a flood. Out-of-range values hold at the bound, as
+  // strtol's do.
+  const bool negative = text[0] == '-';
+  const unsigned long bound = negative ? 0UL - static_cast<unsigned long>(LONG_MIN)
+                                       : static_cast<unsigned long>(LONG_MAX);
+  unsigned long value = 0;
+  for (const char *p = digit_first ? text : text + 1; *p >= '0' && *p <= '9'; p++) {
+    unsigned long digit = static_cast<unsigned long>(*p - '0');
+    value = value > (bound - digit) / 10 ? bound : value * 10 + digit;
+  }
+  *out = negative ? static_cast<long>(0UL - value) : static_cast<long>(value);
   return 1;
 }
 

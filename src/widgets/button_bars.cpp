@@ -104,13 +104,13 @@ void trel_hint_buttons::rebuild_images() {
     b->build_images();
 }
 
-void trel_hint_buttons::setup_button(int number, const char *data, int length) {
+bool trel_hint_buttons::setup_button(int number, const char *data, int length) {
   if (number < 1 || number > TREL_HINT_BUTTONS) {
     if (debug_level >= 2)
       trel_client_debug_printf("Warning in trel_hint_buttons::setup_button(), requested button "
                                "number %d is bogus.  Ignoring.\n",
                                number);
-    return;
+    return false;
   }
   trel_hint_record record = trel_parse_hint_record(data, length);
   trel_command_button *b = buttons[number - 1];
@@ -124,8 +124,7 @@ void trel_hint_buttons::setup_button(int number, const char *data, int length) {
   }
   // The server resends its context button with every room; the column only
   // moves when a button comes or goes.
-  if (was_defined != record.has_command)
-    layout();
+  return was_defined != record.has_command;
 }
 
 void trel_hint_buttons::clear_all() {

@@ -36,8 +36,10 @@ public:
   void rebuild_images() override;
 
   // A "b<number>" record's payload: a label line and a command, or a label
-  // alone to clear the button.
-  void setup_button(int number, const char *data, int length);
+  // alone to clear the button. Returns true when a button came or went, so
+  // the column needs a layout() (left to the caller: a batch of records
+  // needs only one).
+  bool setup_button(int number, const char *data, int length);
   void clear_all();
   void flash_all();
   // Only "Connect" (button 1) and "Quit" (button 12), both working.

@@ -51,12 +51,17 @@ void trel_button_controller::receive_record(trel_tag tag, int number, const char
   case trel_tag::dirs: {
     // The session has already warned about a first word that is neither
     // "on" nor "off"; the exits still count.
+    // The server sends one with every room: the pad shows the last.
     trel_dirs_record record = trel_parse_dirs_record(data);
-    set_directions(record.enable, record.exits);
+    if (record.enable >= 0)
+      pending_enable = record.enable;
+    if (record.exits >= 0)
+      pending_exits = record.exits;
     break;
   }
   case trel_tag::hint_button:
-    hints->setup_button(number, data, length);
+    if (hints->setup_button(number, data, length))
+      hint_layout_due = true;
     break;
   case trel_tag::fkey_button:
     // The login record comes before the keys' records, and the session
@@ -75,6 +80,16 @@ void trel_button_controller::receive_record(trel_tag tag, int number, const char
 void trel_button_controller::character_logged_in() {
   logged_in = true;
   fkeys->show_texts(true);
+}
+
+void trel_button_controller::records_settled() {
+  if (pending_enable >= 0 || pending_exits >= 0)
+    set_directions(pending_enable, pending_exits);
+  pending_enable = pending_exits = -1;
+  if (hint_layout_due) {
+    hint_layout_due = false;
+    hints->layout();
+  }
 }
 
 void trel_button_controller::set_directions(int enable, int exits) {

@@ -34,6 +34,9 @@ public:
 
   // trel_record_receiver
   void receive_record(trel_tag tag, int number, const char *data, int length) override;
+  // Applies the last direction record of the batch and lays the hint column
+  // out once.
+  void records_settled() override;
 
   // The login is confirmed: the function keys show their texts.
   void character_logged_in();
@@ -68,6 +71,10 @@ private:
   trel_button_context context;
   std::unique_ptr<trel_direction_buttons> pad;
   std::unique_ptr<trel_hint_buttons> hints;
+  // What the records of the current batch left to do (-1: nothing).
+  int pending_enable = -1;
+  int pending_exits = -1;
+  bool hint_layout_due = false;
   std::unique_ptr<trel_fkey_manager> fkeys;
   trel_record_router *router = nullptr;
   std::function<bool()> logged_in_query;

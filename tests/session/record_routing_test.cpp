@@ -130,4 +130,31 @@ TEST_F(record_routing, RouterCallsReceiversInOrderAndForgetsRemovedOnes) {
   EXPECT_EQ(router.receivers(trel_tag::map), 0);
 }
 
+TEST_F(record_routing, ABatchSettlesEachReceiverOnceAtItsEnd) {
+  trel_record_router router;
+  recording_receiver first, second, gone;
+  router.add(trel_tag::hp, &first);
+  router.add(trel_tag::group, &second);
+  router.add(trel_tag::map, &gone);
+  // Outside a batch every record settles at once.
+  router.route(trel_tag::hp, 0, "1", 1);
+  EXPECT_EQ(first.settled_after, (std::vector<size_t>{1}));
+
+  router.begin_batch();
+  router.route(trel_tag::hp, 0, "2", 1);
+  router.route(trel_tag::group, 0, "a", 1);
+  router.route(trel_tag::hp, 0, "3", 1);
+  router.route(trel_tag::map, 0, "m", 1);
+  router.remove(&gone); // a receiver that went away is not settled
+  EXPECT_EQ(first.settled_after.size(), 1u) << "nothing settles inside the batch";
+  router.end_batch();
+  EXPECT_EQ(first.settled_after, (std::vector<size_t>{1, 3}));
+  EXPECT_EQ(second.settled_after, (std::vector<size_t>{1}));
+  EXPECT_TRUE(gone.settled_after.empty());
+  // The next batch starts with nobody to settle.
+  router.begin_batch();
+  router.end_batch();
+  EXPECT_EQ(second.settled_after.size(), 1u);
+}
+
 } // namespace

@@ -53,6 +53,9 @@ struct recording_receiver : trel_record_receiver {
     records.push_back(std::to_string(static_cast<int>(tag)) + "#" + std::to_string(number) + "=" +
                       std::string(data, length));
   }
+  // Records counted in records.size() when the receiver was last settled.
+  std::vector<size_t> settled_after;
+  void records_settled() override { settled_after.push_back(records.size()); }
 };
 
 // The store the session reads its settings from, with a default character

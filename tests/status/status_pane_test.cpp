@@ -142,6 +142,24 @@ TEST_F(StatusPanes, GroupOfTwoGrowsTheDisplayAndShowsIt) {
   EXPECT_FALSE(group->IsShown()) << "an empty group hides the display";
 }
 
+TEST_F(StatusPanes, ABatchOfGroupRecordsShowsOnlyTheLast) {
+  trel_group_display *group = status->group_display();
+  router.begin_batch();
+  record(trel_tag::group, "50 100 10 20 30 40 Bob");
+  record(trel_tag::group, "");
+  record(trel_tag::group, "50 100 10 20 30 40 Bob\n95 110 140 150 70 90 Mira");
+  EXPECT_FALSE(group->IsShown()) << "nothing shown inside the batch";
+  router.end_batch();
+  EXPECT_TRUE(group->IsShown());
+  EXPECT_EQ(group->model().list().size(), 2u);
+
+  router.begin_batch();
+  record(trel_tag::group, "1 2 3 4 5 6 Bob");
+  record(trel_tag::group, "");
+  router.end_batch();
+  EXPECT_FALSE(group->IsShown()) << "the batch ended with the group broken up";
+}
+
 TEST_F(StatusPanes, PingClockIconsAndSky) {
   trel_status_bar *bar = status->status_bar();
   for (const char *ms : {"100", "200", "300", "400"})

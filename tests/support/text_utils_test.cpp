@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,13 @@ TEST(ParseNumber, AcceptsOnlyALeadingNumber) {
   } cases[] = {
       {"42abc", 1, 42}, {"-7", 1, -7}, {"+3 x", 1, 3}, {"0", 1, 0}, {"-x", 0, 0},
       {"x1", 0, 0},     {"", 0, 0},    {" 5", 0, 0},   {"+", 0, 0}, {"--1", 0, 0},
+      // Out of range: held at the bound.
+      {"99999999999999999999999", 1, LONG_MAX},
+      {"-99999999999999999999999", 1, LONG_MIN},
+      {"9223372036854775807", 1, LONG_MAX},
+      {"-9223372036854775808", 1, LONG_MIN},
+      {"9223372036854775808", 1, LONG_MAX},
+      {"-9223372036854775807x", 1, -LONG_MAX},
   };
   for (const auto &c : cases) {
     long value = 12345;

@@ -214,6 +214,32 @@ TEST_F(ButtonsPaneTest, HintRecordsFillTheColumnWithGaps) {
     EXPECT_FALSE(hint(n)->IsShown()) << n;
 }
 
+TEST_F(ButtonsPaneTest, ABatchOfRecordsShowsItsLastDirectionsAndOneLayout) {
+  for (int n : {1, 2, 4})
+    record(("b" + std::to_string(n)).c_str(), "Hint\ncommand");
+  const wxPoint fourth = hint(4)->GetPosition();
+  router.begin_batch();
+  record("dirs", "on AF");
+  record("dirs", "off");
+  record("dirs", "on BC");
+  record("b3", "Kill\nkill");
+  EXPECT_EQ(pad(1)->get_state(), TREL_BUTTON_DISABLED) << "nothing applied inside the batch";
+  record("b3", "");
+  router.end_batch();
+  for (int i = 0; i < TREL_DIRECTION_BUTTONS; i++)
+    EXPECT_EQ(pad(i)->get_state(), TREL_BUTTON_NORMAL) << i;
+  EXPECT_FALSE(pad(1)->is_lit()) << "the exits of the last record";
+  EXPECT_TRUE(pad(2)->is_lit());
+  EXPECT_FALSE(hint(3)->IsShown());
+  EXPECT_EQ(hint(4)->GetPosition(), fourth) << "a button that came and went moves nothing";
+
+  router.begin_batch();
+  record("b3", "Kill\nkill");
+  router.end_batch();
+  EXPECT_TRUE(hint(3)->IsShown());
+  EXPECT_NE(hint(4)->GetPosition(), fourth);
+}
+
 TEST_F(ButtonsPaneTest, HiddenColumnStaysHiddenUntilShown) {
   controller->hint_bar().set_shown(false);
   record("b1", "Look\nlook");
