@@ -8,6 +8,15 @@
 #include <emmintrin.h>
 #endif
 
+// Set bits of a 16-bit mask (the baseline x86-64 has no popcount instruction,
+// and the compiler's fallback is a library call).
+inline size_t trel_popcount16(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return size_t((mask + (mask >> 8)) & 0x1Fu);
+}
+
 // Number of leading bytes of p[0, n) that lie in 32 to 126.
 inline size_t trel_printable_prefix(const unsigned char *p, size_t n) {
 #ifdef __SSE2__
@@ -48,17 +57,13 @@ inline size_t trel_count_byte(const unsigned char *p, size_t n, unsigned char by
     const __m128i wanted = _mm_set1_epi8(char(byte));
     for (; i + 16 <= n; i += 16) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-      unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
-      for (; mask; mask &= mask - 1)
-        count++;
+      count += trel_popcount16(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))));
     }
     if (i < n) {
       // The rest, as the tail of one last block ending at n.
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16));
       unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
-      mask >>= 16 - (n - i);
-      for (; mask; mask &= mask - 1)
-        count++;
+      count += trel_popcount16(mask >> (16 - (n - i)));
     }
     return count;
   }
@@ -83,7 +88,7 @@ inline size_t trel_skip_past_bytes(const unsigned char *p, size_t n, unsigned ch
     unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
     if (!mask)
       continue;
-    size_t here = size_t(__builtin_popcount(mask));
+    size_t here = trel_popcount16(mask);
     if (seen + here < count) {
       // Not the block of the count-th one: take them all at once.
       seen += here;
