@@ -15,7 +15,7 @@ void trel_output_router::set_main(trel_text_target *main) {
 void trel_output_router::touched(trel_text_target *target) {
   if (!target)
     return;
-  if (!in_batch) {
+  if (batch_depth == 0) {
     // Text outside a batch (a caller that forgot the batch) still shows.
     target->target_refresh();
     return;
@@ -25,8 +25,9 @@ void trel_output_router::touched(trel_text_target *target) {
 }
 
 void trel_output_router::begin_batch() {
+  if (batch_depth++ > 0)
+    return;
   received.clear();
-  in_batch = true;
   if (channel_window)
     channel_window->channel_batch_begin();
 }
@@ -50,7 +51,8 @@ void trel_output_router::text(const char *text, int length) {
 }
 
 void trel_output_router::end_batch() {
-  in_batch = false;
+  if (batch_depth == 0 || --batch_depth > 0)
+    return;
   // Refreshing may run code that changes the set (a pane that goes away), so
   // take the list first.
   std::vector<trel_text_target *> panes;

@@ -79,7 +79,8 @@ private:
   trel_popup_directory *popups = nullptr;
   trel_channel_sink *channel_window = nullptr;
   bool diverting = false;
-  bool in_batch = false;
+  // Batches nest: a session read loop holds one around each read's own.
+  int batch_depth = 0;
   // The panes that received text in this batch, each once.
   std::vector<trel_text_target *> received;
 };

@@ -29,7 +29,7 @@ int trel_record_router::route(trel_tag tag, int number, const char *data, int le
     trel_record_receiver *receiver = table[i].receiver;
     receiver->receive_record(tag, number, data, length);
     taken++;
-    if (!in_batch)
+    if (batch_depth == 0)
       receiver->records_settled();
     else if (std::find(unsettled.begin(), unsettled.end(), receiver) == unsettled.end())
       unsettled.push_back(receiver);
@@ -38,7 +38,8 @@ int trel_record_router::route(trel_tag tag, int number, const char *data, int le
 }
 
 void trel_record_router::end_batch() {
-  in_batch = false;
+  if (batch_depth == 0 || --batch_depth > 0)
+    return;
   // A receiver may route or remove receivers while it settles: the list is
   // taken first, and one removed meanwhile is skipped.
   std::vector<trel_record_receiver *> due;

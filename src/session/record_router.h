@@ -37,8 +37,8 @@ public:
   int receivers(trel_tag tag) const;
 
   // A batch of server data: records routed between the two calls are
-  // settled together at its end.
-  void begin_batch() { in_batch = true; }
+  // settled together at its end. Batches nest; the outermost one settles.
+  void begin_batch() { batch_depth++; }
   void end_batch();
 
 private:
@@ -47,7 +47,7 @@ private:
     trel_record_receiver *receiver;
   };
   std::vector<entry> table;
-  bool in_batch = false;
+  int batch_depth = 0;
   // The receivers that took a record in this batch, each once.
   std::vector<trel_record_receiver *> unsettled;
 };

@@ -128,12 +128,18 @@ void trel_session::service_socket() {
   // tick, and the toolkit repaints and takes keys in between.
   const auto read_start = std::chrono::steady_clock::now();
   int got;
+  // One batch for all the reads: the panes show where the records and the
+  // text left them, once, before the toolkit paints.
+  record_router.begin_batch();
+  output_router.begin_batch();
   while ((got = socket.nonblocking_read(read_buffer, READ_SIZE)) > 0) {
     process_socket_data(read_buffer, got);
     if (std::chrono::steady_clock::now() - read_start >=
         std::chrono::milliseconds(TICK_READ_BUDGET_MS))
       break;
   }
+  record_router.end_batch();
+  output_router.end_batch();
   if (got < 0) {
     disconnect_with_message(socket.read_error == 0 ? "Connection closed by server."
                                                    : "Connection to server lost.");

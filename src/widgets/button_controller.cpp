@@ -29,6 +29,10 @@ void trel_button_controller::connect_started() {
 }
 
 void trel_button_controller::connection_ended() {
+  // Nothing a batch cut short by the end of the connection left pending
+  // may light the pad again.
+  pending_enable = pending_exits = -1;
+  hint_layout_due = false;
   logged_in = false;
   fkeys->show_texts(false);
   pad->set_enabled(false);

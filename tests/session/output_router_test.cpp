@@ -91,6 +91,22 @@ TEST_F(output_router_test, DivertReplacesAndUndivertRestoresThePlace) {
   EXPECT_EQ(main_pane.calls, std::vector<std::string>{"refresh"}) << "one repaint per batch";
 }
 
+TEST_F(output_router_test, NestedBatchesRepaintOnceAtTheOutermostEnd) {
+  router.begin_batch(); // a read loop
+  for (const char *piece : {"a", "b"}) {
+    router.begin_batch(); // each read
+    text(piece);
+    router.end_batch();
+  }
+  EXPECT_TRUE(main_pane.calls.empty());
+  router.end_batch();
+  EXPECT_EQ(main_pane.text, "ab");
+  EXPECT_EQ(main_pane.calls, std::vector<std::string>{"refresh"});
+  EXPECT_EQ(channels.batches_ended, 1);
+  router.end_batch(); // one end too many changes nothing
+  EXPECT_EQ(channels.batches_ended, 1);
+}
+
 TEST_F(output_router_test, AppendAddsAndUnappendScrollsToTheEnd) {
   who.text = "old ";
   router.begin_batch();

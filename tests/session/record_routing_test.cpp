@@ -155,6 +155,15 @@ TEST_F(record_routing, ABatchSettlesEachReceiverOnceAtItsEnd) {
   router.begin_batch();
   router.end_batch();
   EXPECT_EQ(second.settled_after.size(), 1u);
+
+  // Nested batches settle at the end of the outermost.
+  router.begin_batch();
+  router.begin_batch();
+  router.route(trel_tag::group, 0, "b", 1);
+  router.end_batch();
+  EXPECT_EQ(second.settled_after.size(), 1u);
+  router.end_batch();
+  EXPECT_EQ(second.settled_after, (std::vector<size_t>{1, 2}));
 }
 
 } // namespace
