@@ -1,8 +1,8 @@
 // The growable byte buffer with a cheaply dropped front.
 #include "text/text_buffer.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "support/debug_log.h"
 
@@ -12,7 +12,10 @@ bool trel_text_buffer::grow(size_t needed) {
   size_t capacity = capacity_ < 4096 ? 4096 : capacity_ + capacity_ / 2;
   if (capacity < needed)
     capacity = needed;
-  std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
+  // realloc keeps every byte at its offset, so the owner's offsets stay
+  // valid; a large block is moved by remapping its pages rather than copied,
+  // which counts while a pane fills up to its limits.
+  char *bigger = static_cast<char *>(std::realloc(data_.get(), capacity));
   if (!bigger) {
     // A failed growth keeps what is stored; the caller drops the new text.
     if (debug_level >= 1)
@@ -20,10 +23,8 @@ bool trel_text_buffer::grow(size_t needed) {
                                capacity);
     return false;
   }
-  // Offsets held by the owner stay valid: the live bytes keep their places.
-  if (size_ > head_)
-    std::memcpy(bigger.get() + head_, data_.get() + head_, size_ - head_);
-  data_ = std::move(bigger);
+  (void)data_.release(); // realloc took it over
+  data_.reset(bigger);
   capacity_ = capacity;
   return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 class trel_text_buffer {
@@ -40,7 +41,10 @@ public:
 private:
   bool grow(size_t needed);
 
-  std::unique_ptr<char[]> data_;
+  struct free_bytes {
+    void operator()(char *bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<char, free_bytes> data_;
   uint32_t size_ = 0;
   uint32_t head_ = 0;
   size_t capacity_ = 0;
