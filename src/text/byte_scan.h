@@ -1,21 +1,13 @@
-// Fast scanning of plain text: the length of a stretch of printable 7-bit
-// characters, sixteen bytes at a time where the processor allows. Both the
-// interpreter and the store's conversion pass such stretches on unchanged.
+// Fast scanning of plain text, sixteen bytes at a time where the processor
+// allows: the length of a stretch of printable 7-bit characters (which the
+// interpreter and the store's conversion pass on unchanged), and the places
+// of one byte value (the render list's line feeds).
 #pragma once
 #include <cstddef>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-
-// Set bits of a 16-bit mask (the baseline x86-64 has no popcount instruction,
-// and the compiler's fallback is a library call).
-inline size_t trel_popcount16(unsigned mask) {
-  mask = mask - ((mask >> 1) & 0x5555u);
-  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-  mask = (mask + (mask >> 4)) & 0x0F0Fu;
-  return size_t((mask + (mask >> 8)) & 0x1Fu);
-}
 
 // Number of leading bytes of p[0, n) that lie in 32 to 126.
 inline size_t trel_printable_prefix(const unsigned char *p, size_t n) {
@@ -48,65 +40,21 @@ inline size_t trel_printable_prefix(const unsigned char *p, size_t n) {
   return i;
 }
 
-// Number of bytes equal to byte in p[0, n).
-inline size_t trel_count_byte(const unsigned char *p, size_t n, unsigned char byte) {
-  size_t count = 0;
-  size_t i = 0;
-#ifdef __SSE2__
-  if (n >= 16) {
-    const __m128i wanted = _mm_set1_epi8(char(byte));
-    for (; i + 16 <= n; i += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-      count += trel_popcount16(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))));
-    }
-    if (i < n) {
-      // The rest, as the tail of one last block ending at n.
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + n - 16));
-      unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
-      count += trel_popcount16(mask >> (16 - (n - i)));
-    }
-    return count;
-  }
-#endif
-  for (; i < n; i++)
-    count += p[i] == byte;
-  return count;
-}
-
-// Where the count-th byte equal to byte in p[0, n) ends: the offset just past
-// it, with *found = count; or, when there are fewer, the offset just past the
-// last one (0 when none) with *found the number there are.
-inline size_t trel_skip_past_bytes(const unsigned char *p, size_t n, unsigned char byte,
-                                   size_t count, size_t *found) {
-  size_t seen = 0;
-  size_t end = 0;
+// Calls found(offset) for each byte of p[0, n) equal to byte, in order.
+template <typename Found>
+inline void trel_for_each_byte(const unsigned char *p, size_t n, unsigned char byte,
+                               Found &&found) {
   size_t i = 0;
 #ifdef __SSE2__
   const __m128i wanted = _mm_set1_epi8(char(byte));
-  for (; i + 16 <= n && seen < count; i += 16) {
+  for (; i + 16 <= n; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-    unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
-    if (!mask)
-      continue;
-    size_t here = trel_popcount16(mask);
-    if (seen + here < count) {
-      // Not the block of the count-th one: take them all at once.
-      seen += here;
-      end = i + size_t(31 - __builtin_clz(mask)) + 1;
-      continue;
-    }
-    for (; seen < count; mask &= mask - 1) {
-      seen++;
-      end = i + size_t(__builtin_ctz(mask)) + 1;
-    }
+    for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))); mask;
+         mask &= mask - 1)
+      found(i + size_t(__builtin_ctz(mask)));
   }
 #endif
-  for (; i < n && seen < count; i++) {
-    if (p[i] == byte) {
-      seen++;
-      end = i + 1;
-    }
-  }
-  *found = seen;
-  return end;
+  for (; i < n; i++)
+    if (p[i] == byte)
+      found(i);
 }

@@ -1,14 +1,13 @@
 // The render list: runs in one text buffer, bounded by the pane's limits.
 #include "text/render_list.h"
 
-
 #include "text/byte_scan.h"
 
 namespace {
 
-int count_newlines(const char *text, size_t length) {
-  return int(trel_count_byte(reinterpret_cast<const unsigned char *>(text), length, '\n'));
-}
+// Record arrays drop their dead prefix once it is this long and as long as
+// the live part.
+constexpr size_t record_compact_minimum = 4096;
 
 } // namespace
 
@@ -23,8 +22,11 @@ void trel_render_list::append_pending(const char *text, int length) {
 void trel_render_list::add_pending(const char *text, int length) {
   if (!text || length <= 0)
     return;
-  if (text_.append(text, uint32_t(length)))
-    newline_count_ += count_newlines(text, size_t(length));
+  const uint32_t start = text_.size();
+  if (!text_.append(text, uint32_t(length)))
+    return;
+  trel_for_each_byte(reinterpret_cast<const unsigned char *>(text), size_t(length), '\n',
+                     [this, start](size_t at) { feeds_.push_back(start + uint32_t(at)); });
 }
 
 int trel_render_list::flush(uint32_t rgb, int attribute, int color_code) {
@@ -43,7 +45,10 @@ void trel_render_list::clear() {
     std::vector<record>().swap(runs_);
   run_head_ = 0;
   pending_start_ = 0;
-  newline_count_ = 0;
+  feeds_.clear();
+  if (feeds_.capacity() * sizeof(uint32_t) > TREL_TEXT_KEEP_ON_CLEAR)
+    std::vector<uint32_t>().swap(feeds_);
+  feed_head_ = 0;
 }
 
 int trel_render_list::get_run(int index, trel_render_run *run) const {
@@ -64,14 +69,12 @@ int trel_render_list::get_run(int index, trel_render_run *run) const {
   return 1;
 }
 
-void trel_render_list::drop_text_before(uint32_t offset, int newlines) {
-  uint32_t head = text_.head();
-  if (offset <= head)
+void trel_render_list::drop_text_before(uint32_t offset) {
+  if (offset <= text_.head())
     return;
-  if (newlines < 0)
-    newlines = count_newlines(text_.data() + head, offset - head);
-  newline_count_ -= newlines;
   text_.drop_front(offset);
+  while (feed_head_ < feeds_.size() && feeds_[feed_head_] < offset)
+    feed_head_++;
   while (run_head_ < runs_.size() && run_end(run_head_) <= offset)
     run_head_++;
   if (pending_start_ < offset)
@@ -80,17 +83,13 @@ void trel_render_list::drop_text_before(uint32_t offset, int newlines) {
 
 void trel_render_list::enforce_limits() {
   // Whole lines go first, oldest first, so a rebuilt pane starts at a line.
-  if (newline_count_ > limits_.max_lines) {
-    uint32_t head = text_.head();
-    size_t found = 0;
-    size_t past = trel_skip_past_bytes(reinterpret_cast<const unsigned char *>(text_.data()) + head,
-                                       text_.live(), '\n',
-                                       size_t(newline_count_ - limits_.max_lines), &found);
-    drop_text_before(head + uint32_t(past), int(found));
+  if (line_count() > limits_.max_lines) {
+    size_t last_dropped = feed_head_ + size_t(line_count() - limits_.max_lines) - 1;
+    drop_text_before(feeds_[last_dropped] + 1);
   }
   // A flood without line feeds is cut wherever the byte bound falls.
   if (int64_t(text_.live()) > limits_.max_bytes)
-    drop_text_before(text_.size() - uint32_t(limits_.max_bytes), -1);
+    drop_text_before(text_.size() - uint32_t(limits_.max_bytes));
 
   uint32_t moved = text_.compact_if_worthwhile();
   if (moved) {
@@ -100,8 +99,16 @@ void trel_render_list::enforce_limits() {
       r.start = r.start > moved ? r.start - moved : 0;
     pending_start_ -= moved;
   }
+  if (moved || trel_text_compaction_due(feed_head_, feeds_.size() - feed_head_,
+                                        record_compact_minimum)) {
+    feeds_.erase(feeds_.begin(), feeds_.begin() + long(feed_head_));
+    feed_head_ = 0;
+    for (uint32_t &feed : feeds_)
+      feed -= moved; // every line feed kept lies after the dropped text
+  }
 }
 
 size_t trel_render_list::memory_usage() const {
-  return sizeof(*this) + text_.capacity() + runs_.capacity() * sizeof(record);
+  return sizeof(*this) + text_.capacity() + runs_.capacity() * sizeof(record) +
+         feeds_.capacity() * sizeof(uint32_t);
 }

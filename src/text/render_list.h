@@ -36,7 +36,7 @@ public:
   void add_pending(const char *text, int length);
   // Drops the oldest text beyond the limits, if the list is over one.
   void apply_limits() {
-    if (newline_count_ > limits_.max_lines || int64_t(text_.live()) > limits_.max_bytes)
+    if (line_count() > limits_.max_lines || int64_t(text_.live()) > limits_.max_bytes)
       enforce_limits();
   }
   bool pending_empty() const { return text_.size() == pending_start_; }
@@ -62,7 +62,7 @@ public:
   // Bytes of text held, the pending run included.
   int64_t text_bytes() const { return text_.live(); }
   // Line feeds in the held text (the line limit counts these).
-  int line_count() const { return newline_count_; }
+  int line_count() const { return int(feeds_.size() - feed_head_); }
   // Bytes this list has allocated, its own object included.
   size_t memory_usage() const;
   const trel_text_limits &limits() const { return limits_; }
@@ -80,13 +80,16 @@ private:
   }
   // Drops the oldest text beyond the limits (called only when over one).
   void enforce_limits();
-  // Forgets the text before offset, which holds newlines line feeds (-1: count them).
-  void drop_text_before(uint32_t offset, int newlines);
+  // Forgets the text before offset.
+  void drop_text_before(uint32_t offset);
 
   trel_text_limits limits_;
   trel_text_buffer text_;
   std::vector<record> runs_;
   size_t run_head_ = 0;
   uint32_t pending_start_ = 0;
-  int newline_count_ = 0;
+  // The offset of every line feed held, oldest first from feed_head_: the
+  // line limit cuts after one of them without reading the old text again.
+  std::vector<uint32_t> feeds_;
+  size_t feed_head_ = 0;
 };

@@ -2,6 +2,8 @@
 // moves of its buffer over a long session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "text/render_list.h"
@@ -112,6 +114,55 @@ TEST(render_list_test, a_long_session_stays_bounded_and_keeps_its_newest_runs) {
   EXPECT_EQ(99999 % 5, run.attribute);
   ASSERT_TRUE(list.get_run(0, &run));
   EXPECT_EQ("line 99000\n", std::string(run.text, size_t(run.length)));
+}
+
+// The text a list with these limits keeps of all the text it was given: what
+// follows the oldest line feeds that the line limit drops, cut to the byte limit.
+std::string kept_text(const std::string &all, const trel_text_limits &limits) {
+  size_t feeds = size_t(std::count(all.begin(), all.end(), '\n'));
+  size_t keep_from = 0;
+  if (feeds > size_t(limits.max_lines)) {
+    for (size_t dropped = 0; dropped < feeds - size_t(limits.max_lines); keep_from++)
+      dropped += all[keep_from] == '\n';
+  }
+  if (all.size() - keep_from > size_t(limits.max_bytes))
+    keep_from = all.size() - size_t(limits.max_bytes);
+  return all.substr(keep_from);
+}
+
+TEST(render_list_test, keeps_the_newest_text_the_limits_allow_however_it_arrives) {
+  // Random pieces under tight limits, the limits applied after each piece or
+  // once after several; some rounds are long enough for the buffer to move
+  // its text down several times.
+  std::mt19937 random(3);
+  for (int round = 0; round < 240; round++) {
+    const bool long_round = round % 40 == 0;
+    trel_text_limits limits;
+    limits.max_lines = 1 + int(random() % 6);
+    limits.max_bytes = 1 + int(random() % 60);
+    trel_render_list list(limits);
+    std::string all;
+    const int pieces = long_round ? 40000 : int(random() % 400);
+    for (int piece = 1; piece <= pieces; piece++) {
+      std::string text;
+      for (int k = int(random() % 12); k > 0; k--)
+        text += "ab\n "[random() % 4];
+      all += text;
+      if (random() % 3)
+        list.add_pending(text.data(), int(text.size()));
+      else
+        list.append_pending(text.data(), int(text.size()));
+      if (random() % 2 || piece == pieces) {
+        list.flush(0, 0, 0x31);
+        if (piece % 97 == 0 || piece == pieces) {
+          list.apply_limits();
+          const std::string kept = kept_text(all, limits);
+          ASSERT_EQ(kept, all_text(list)) << "round " << round << " piece " << piece;
+          ASSERT_EQ(int(std::count(kept.begin(), kept.end(), '\n')), list.line_count());
+        }
+      }
+    }
+  }
 }
 
 } // namespace
