@@ -53,6 +53,36 @@ void report_bogus(int code, const char *section_name) {
                              code, section_name);
 }
 
+// Reads the items of one line of a section from bytes[p] on (p < n), width
+// bytes an item, and hands each to store(c, item); stops at a line feed, at
+// the end of the record or after the section's items, reporting what does
+// not belong there. Returns where it stopped. One loop per kind of section,
+// since a map comes with every step the player takes.
+template <int width, typename Store>
+int read_line_items(const unsigned char *bytes, int p, int n, const section &sec, Store &&store) {
+  for (int c = 0;;) {
+    // A group needs four bytes; an incomplete one at the end of the record
+    // stores nothing.
+    if (width > 1 && n - p < width) {
+      report_bogus(0, sec.name);
+      return n;
+    }
+    store(c, bytes + p);
+    p += width;
+    c++;
+    if (p >= n) {
+      report_bogus(0, sec.name);
+      return p;
+    }
+    if (bytes[p] == '\n')
+      return p;
+    if (c == sec.items) {
+      report_bogus(bytes[p], sec.name);
+      return p;
+    }
+  }
+}
+
 int move_toward_zero(int value, int speed) {
   if (value > 0)
     return value > speed ? value - speed : 0;
@@ -68,9 +98,8 @@ trel_automap_model::trel_automap_model() {
 }
 
 void trel_automap_model::clear_cells() {
-  for (auto &row : cells)
-    for (trel_automap_cell &c : row)
-      c = trel_automap_cell();
+  std::fill(&cells[0][0], &cells[0][0] + TREL_AUTOMAP_GRID * TREL_AUTOMAP_GRID,
+            trel_automap_cell());
 }
 
 const trel_automap_cell &trel_automap_model::cell(int x, int y) const {
@@ -134,50 +163,36 @@ void trel_automap_model::display_socket_data(const char *text, int length) {
   for (const section &sec : sections) {
     for (int k = 0; k < sec.lines && !ended; k++) {
       if (bytes[p] != '\n') {
-        int c = 0;
-        for (;;) {
-          if (sec.kind == rooms) {
-            // A group needs four bytes; an incomplete one at the end of the
-            // record stores nothing.
-            if (n - p < 4) {
-              p = n;
-              report_bogus(0, sec.name);
-              break;
-            }
+        switch (sec.kind) {
+        case rooms:
+          p = read_line_items<4>(bytes, p, n, sec, [&](int c, const unsigned char *item) {
             trel_automap_cell &room = cells[2 * k + 1][2 * c + 1];
-            room.terrain = bytes[p] - 64;
-            room.room_flags = bytes[p + 1] - 64;
-            room.room_id = bytes[p + 2] - 64;
-            room.room_extra = bytes[p + 3] - 64;
-            p += 4;
-          } else {
-            int value = bytes[p++];
-            switch (sec.kind) {
-            case north_south:
-              cells[2 * k][2 * c + 1].link = value - 64;
-              break;
-            case east_west:
-              cells[2 * k + 1][2 * c].link = value - 64;
-              break;
-            case corner_a:
-              cells[2 * k][2 * c].link = value & 63;
-              break;
-            default:
-              cells[2 * k][2 * c].link |= (value & 63) << 16;
-              break;
-            }
-          }
-          c++;
-          if (p >= n) {
-            report_bogus(0, sec.name);
-            break;
-          }
-          if (bytes[p] == '\n')
-            break;
-          if (c == sec.items) {
-            report_bogus(bytes[p], sec.name);
-            break;
-          }
+            room.terrain = item[0] - 64;
+            room.room_flags = item[1] - 64;
+            room.room_id = item[2] - 64;
+            room.room_extra = item[3] - 64;
+          });
+          break;
+        case north_south:
+          p = read_line_items<1>(bytes, p, n, sec, [&](int c, const unsigned char *item) {
+            cells[2 * k][2 * c + 1].link = item[0] - 64;
+          });
+          break;
+        case east_west:
+          p = read_line_items<1>(bytes, p, n, sec, [&](int c, const unsigned char *item) {
+            cells[2 * k + 1][2 * c].link = item[0] - 64;
+          });
+          break;
+        case corner_a:
+          p = read_line_items<1>(bytes, p, n, sec, [&](int c, const unsigned char *item) {
+            cells[2 * k][2 * c].link = item[0] & 63;
+          });
+          break;
+        case corner_b:
+          p = read_line_items<1>(bytes, p, n, sec, [&](int c, const unsigned char *item) {
+            cells[2 * k][2 * c].link |= (item[0] & 63) << 16;
+          });
+          break;
         }
       }
       while (p < n && bytes[p] != '\n')
