@@ -28,6 +28,20 @@ double seconds_since(clock_type::time_point start) {
   return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
+namespace {
+
+// In a forked child: runs the program (looked up in PATH), or ends the child.
+[[noreturn]] void exec_tool(const std::vector<std::string> &args) {
+  std::vector<char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+} // namespace
+
 command_pipe::command_pipe(const std::vector<std::string> &args) {
   int pipe_ends[2] = {-1, -1};
   if (args.empty() || pipe(pipe_ends) != 0)
@@ -44,12 +58,7 @@ command_pipe::command_pipe(const std::vector<std::string> &args) {
     dup2(devnull, 1);
     dup2(devnull, 2);
     close(pipe_ends[1]);
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-      argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    exec_tool(args);
   }
   close(pipe_ends[0]);
   input = pipe_ends[1];
@@ -90,12 +99,7 @@ int run_tool(const std::vector<std::string> &args, std::string *output) {
     dup2(devnull, 0);
     dup2(output ? pipe_ends[1] : devnull, 1);
     dup2(devnull, 2);
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-      argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    exec_tool(args);
   }
   if (output) {
     close(pipe_ends[1]);
