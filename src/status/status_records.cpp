@@ -53,8 +53,13 @@ int read_numbers(const char *data, int *values, int count) {
 int trel_status_number(const char *text) {
   if (!text)
     return 0;
-  // strtoll saturates at the 64-bit range, which then clamps to 32 bits.
-  return clamp_to_int(strtoll(text, nullptr, 10));
+  // As strtoll reads it (white space first, the number saturating at the
+  // 64-bit range, then clamped to 32 bits), without its cost: status
+  // records bring several numbers each, by the thousand in a flood.
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+    text++;
+  long number = 0;
+  return parse_number(text, &number) ? clamp_to_int(number) : 0;
 }
 
 int trel_parse_hp(const char *data, int values[TREL_HP_FIELDS]) {

@@ -28,6 +28,9 @@ TEST(StatusNumber, ReadsLikeTheConversionAndClampsToInt) {
       {"99999999999999999999999", INT_MAX},
       {"-2147483649", INT_MIN},
       {"  42", 42},
+      {"\t\n 9", 9},
+      {"-99999999999999999999999", INT_MIN},
+      {"- 5", 0},
   };
   for (const row &r : rows)
     EXPECT_EQ(trel_status_number(r.text), r.want) << "'" << r.text << "'";
