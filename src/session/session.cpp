@@ -138,8 +138,12 @@ void trel_session::service_socket() {
         std::chrono::milliseconds(TICK_READ_BUDGET_MS))
       break;
   }
-  record_router.end_batch();
-  output_router.end_batch();
+  {
+    // What the modules log as the batch settles is the server's doing too.
+    trel_debug_server_scope server_caused;
+    record_router.end_batch();
+    output_router.end_batch();
+  }
   if (got < 0) {
     disconnect_with_message(socket.read_error == 0 ? "Connection closed by server."
                                                    : "Connection to server lost.");
