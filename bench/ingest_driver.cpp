@@ -362,6 +362,12 @@ int ingest_run::flood_latency(const std::string &stream) {
   }
   if (latencies.empty())
     return fail("no line was typed during the flood");
+  {
+    std::string in_order = "typed-line latencies in ms, in the order they arrived:";
+    for (double latency : latencies)
+      in_order += " " + std::to_string(int(latency * 1000 + 0.5));
+    progress(in_order);
+  }
   std::sort(latencies.begin(), latencies.end());
   figure("flood_rounds", rounds);
   figure("flood_typed_lines", double(latencies.size()));
