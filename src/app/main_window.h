@@ -9,6 +9,7 @@
 #include "app/layout_steps.h"
 #include "app/main_loop.h"
 #include "app/socket_watch.h"
+#include "app/toolkit_input.h"
 #include "config/config_observer.h"
 #include "input/input_host.h"
 #include "popups/display_settings.h"
@@ -89,6 +90,7 @@ public:
   void fill_debug_text() override;
   void clear_channels() override;
   void mark_status_dirty() override { loop.mark_status_dirty(); }
+  bool input_waiting() override { return trel_toolkit_input_pending(); }
 
   // trel_input_host
   bool main_is_locked() override;

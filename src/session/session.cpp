@@ -132,11 +132,18 @@ void trel_session::service_socket() {
   // text left them, once, before the toolkit paints.
   record_router.begin_batch();
   output_router.begin_batch();
+  auto input_checked = read_start;
   while ((got = socket.nonblocking_read(read_buffer, READ_SIZE)) > 0) {
     process_socket_data(read_buffer, got);
-    if (std::chrono::steady_clock::now() - read_start >=
-        std::chrono::milliseconds(TICK_READ_BUDGET_MS))
+    const auto now = std::chrono::steady_clock::now();
+    if (now - read_start >= std::chrono::milliseconds(TICK_READ_BUDGET_MS))
       break;
+    // Asking the toolkit costs a system call: once a millisecond at most.
+    if (now - input_checked >= std::chrono::milliseconds(INPUT_CHECK_MS)) {
+      input_checked = now;
+      if (host.input_waiting())
+        break;
+    }
   }
   {
     // What the modules log as the batch settles is the server's doing too.

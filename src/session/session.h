@@ -20,6 +20,8 @@ public:
   static constexpr int READ_SIZE = 10000;
   // The longest one tick spends reading (see socket_handler).
   static constexpr int TICK_READ_BUDGET_MS = 15;
+  // While a key or click waits, a read loop stops after about this long.
+  static constexpr int INPUT_CHECK_MS = 1;
   static constexpr int DEFAULT_PORT = 3102;
   static constexpr int CONNECT_TIMEOUT_MS = 5000;
   static constexpr const char *CLIENT_VERSION = "1.095-gtk-rc5";

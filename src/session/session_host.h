@@ -48,4 +48,9 @@ public:
   virtual void clear_channels() = 0;
   // A setting the server is told about changed (the settings record).
   virtual void mark_status_dirty() = 0;
+  // Whether a key or a click waits for the toolkit. The toolkit takes one
+  // such event per turn of its loop, so while one waits, reading the socket
+  // gives way early; otherwise typing during a flood would crawl at one key
+  // per read budget. Without a display nothing ever waits.
+  virtual bool input_waiting() { return false; }
 };

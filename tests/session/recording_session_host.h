@@ -44,6 +44,12 @@ struct recording_host : trel_session_host {
   void fill_debug_text() override {}
   void clear_channels() override { calls.push_back("cclear"); }
   void mark_status_dirty() override { dirty++; }
+  bool input = false; // what input_waiting() answers
+  int input_checks = 0;
+  bool input_waiting() override {
+    input_checks++;
+    return input;
+  }
 };
 
 // Writes each record down as "tag#number=data".

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -246,6 +248,31 @@ TEST_F(SessionTest, AFloodIsReadInBoundedTicksAndArrivesWhole) {
   }));
   EXPECT_EQ(main_pane.text, flood) << "every byte, in order";
   EXPECT_GT(ticks_with_text, 1) << "the flood was spread over several ticks";
+}
+
+TEST_F(SessionTest, WaitingKeysCutATicksReadingShort) {
+  connect();
+  // The most one tick reads of a flood, with and without a key waiting.
+  auto largest_tick = [&](bool key_waiting) {
+    host.input = key_waiting;
+    main_pane.text.clear();
+    std::string flood;
+    for (int i = 0; flood.size() < 24 * 1024 * 1024; i++)
+      flood += "line " + std::to_string(i) + " of a flood while the player types\n";
+    server.send(flood);
+    size_t largest = 0, seen = 0;
+    EXPECT_TRUE(tick_until([&] {
+      largest = std::max(largest, main_pane.text.size() - seen);
+      seen = main_pane.text.size();
+      return seen >= flood.size();
+    }));
+    return largest;
+  };
+  const size_t with_key = largest_tick(true);
+  EXPECT_GT(host.input_checks, 0);
+  const size_t without = largest_tick(false);
+  // About one millisecond of reading against fifteen.
+  EXPECT_LT(with_key * 3, without) << with_key << " against " << without;
 }
 
 TEST_F(SessionTest, OutgoingBufferKeepsAtMost10000Bytes) {
