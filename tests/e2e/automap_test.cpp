@@ -62,31 +62,20 @@ struct box {
 // steps per channel).
 box colour_box(unsigned long window, unsigned long rgb) {
   box b;
-  Display *display = XOpenDisplay(nullptr);
-  if (!display)
-    return b;
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes)) {
-    XImage *image =
-        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (image) {
-      for (int y = 0; y < attributes.height; y++)
-        for (int x = 0; x < attributes.width; x++) {
-          unsigned long p = XGetPixel(image, x, y);
-          bool near = true;
-          for (int shift : {16, 8, 0})
-            near = near && std::abs(int((p >> shift) & 255) - int((rgb >> shift) & 255)) <= 2;
-          if (near) {
-            b.x0 = std::min(b.x0, x);
-            b.y0 = std::min(b.y0, y);
-            b.x1 = std::max(b.x1, x);
-            b.y1 = std::max(b.y1, y);
-          }
-        }
-      XDestroyImage(image);
+  const screen_image shot = grab(window);
+  for (int y = 0; y < shot.height; y++)
+    for (int x = 0; x < shot.width; x++) {
+      const uint32_t p = shot.at(x, y);
+      bool near = true;
+      for (int shift : {16, 8, 0})
+        near = near && std::abs(int((p >> shift) & 255) - int((rgb >> shift) & 255)) <= 2;
+      if (near) {
+        b.x0 = std::min(b.x0, x);
+        b.y0 = std::min(b.y0, y);
+        b.x1 = std::max(b.x1, x);
+        b.y1 = std::max(b.y1, y);
+      }
     }
-  }
-  XCloseDisplay(display);
   return b;
 }
 
