@@ -22,6 +22,7 @@
 #include "support/config_dir.h"
 #include "support/debug_log.h"
 #include "text/ansi_display.h"
+#include "text/async_text_target.h"
 #include "widgets/button_theme.h"
 #include "widgets/font.h"
 
@@ -44,7 +45,10 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   session->set_launcher_version(launcher_version);
   input_pane = new trel_input_window(this, "main input window", *this, main_font);
   main_text = new trel_main_window(this);
-  session->output().set_main(main_text);
+  // The main pane's server text is interpreted on a thread of its own, beside
+  // the framing and the records of the panels.
+  main_feed = std::make_unique<trel_async_text_target>(*main_text);
+  session->output().set_main(main_feed.get());
   buttons = std::make_unique<trel_button_controller>(this, *session);
   buttons->apply_button_fonts(label_font, small_font);
   buttons->set_focus_handler([this](wxWindow *w) { return transfer_focus_main(w); });
@@ -135,6 +139,8 @@ trel_mw::~trel_mw() {
   ping_timer.Stop();
   save_timer.Stop();
   socket_watch.watch(-1);
+  session->output().set_main(nullptr);
+  main_feed.reset(); // its thread stops before the pane goes
   // The menu bar goes before the popups do: they must not reach for it.
   if (popups)
     popups->set_menu_host(nullptr);

@@ -44,6 +44,8 @@ public:
   // trel_record_receiver: a "sound" record; data is the sound record (the
   // sound's name as its first word). Dropped while the output is off.
   void receive_record(trel_tag tag, int number, const char *data, int length) override;
+  // Records only queue sounds.
+  bool runs_beside_text() const override { return true; }
 
   // trel_sound_cues: installed with trel_set_sound_cues while running.
   void button_tick() override;

@@ -30,6 +30,8 @@ public:
   void apply_settings() override;
   // trel_record_receiver: map, walkfail, dirs, areaname, combat, ncombat.
   void receive_record(trel_tag tag, int number, const char *data, int length) override;
+  // Records only change the map and its own pane.
+  bool runs_beside_text() const override { return true; }
 
   // The pane and the frame (owned by the toolkit; the controller destroys
   // them when it goes).

@@ -69,6 +69,13 @@ public:
   void reset();
 
   trel_text_target *current() const { return output; }
+  // Returns once the main pane holds all the text routed to it (its text may
+  // be interpreted on a thread of its own): before anything else reads or
+  // changes the pane.
+  void wait_for_text() {
+    if (main_pane)
+      main_pane->target_wait();
+  }
   bool channel_diverting() const { return diverting; }
 
 private:

@@ -27,6 +27,8 @@ int trel_record_router::route(trel_tag tag, int number, const char *data, int le
     if (table[i].tag != tag)
       continue;
     trel_record_receiver *receiver = table[i].receiver;
+    if (text_barrier && !receiver->runs_beside_text())
+      text_barrier();
     receiver->receive_record(tag, number, data, length);
     taken++;
     if (batch_depth == 0)
@@ -44,6 +46,9 @@ void trel_record_router::end_batch() {
   // taken first, and one removed meanwhile is skipped.
   std::vector<trel_record_receiver *> due;
   due.swap(unsettled);
+  // Settling may lay the window out anew, which the main pane's text must not see half done.
+  if (text_barrier && !due.empty())
+    text_barrier();
   for (trel_record_receiver *receiver : due) {
     bool registered = std::any_of(table.begin(), table.end(),
                                   [receiver](const entry &e) { return e.receiver == receiver; });

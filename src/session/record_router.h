@@ -5,6 +5,7 @@
 #pragma once
 #include "session/tag_table.h"
 
+#include <functional>
 #include <vector>
 
 // A panel module's side of a record.
@@ -21,6 +22,10 @@ public:
   // once at the end of a batch for each receiver that took a record in it,
   // and right after a record routed outside a batch.
   virtual void records_settled() {}
+  // True when taking a record touches neither the main text pane nor the
+  // window's layout: the main pane's text may then still be interpreted on
+  // its own thread meanwhile. Otherwise the router finishes that text first.
+  virtual bool runs_beside_text() const { return false; }
 };
 
 class trel_record_router {
@@ -35,6 +40,9 @@ public:
   int route(trel_tag tag, int number, const char *data, int length);
   // How many receivers tag has.
   int receivers(trel_tag tag) const;
+  // Finishes the main pane's pending text; called before a receiver that
+  // does not run beside the text takes a record, and before a batch settles.
+  void set_text_barrier(std::function<void()> barrier) { text_barrier = std::move(barrier); }
 
   // A batch of server data: records routed between the two calls are
   // settled together at its end. Batches nest; the outermost one settles.
@@ -47,6 +55,7 @@ private:
     trel_record_receiver *receiver;
   };
   std::vector<entry> table;
+  std::function<void()> text_barrier;
   int batch_depth = 0;
   // The receivers that took a record in this batch, each once.
   std::vector<trel_record_receiver *> unsettled;

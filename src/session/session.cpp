@@ -8,7 +8,9 @@
 #include <cstring>
 
 trel_session::trel_session(trel_session_host &h, const char *server_host, int server_port)
-    : host(h), game_host(server_host ? server_host : ""), game_port(server_port) {}
+    : host(h), game_host(server_host ? server_host : ""), game_port(server_port) {
+  record_router.set_text_barrier([this] { output_router.wait_for_text(); });
+}
 
 bool trel_session::is_connected() {
   return (socket.get_state() & trel_tcp_socket::connected) != 0;
@@ -145,6 +147,9 @@ void trel_session::service_socket() {
         break;
     }
   }
+  // The main pane may still be interpreting: everything after the read loop
+  // (the panes settling, painting, the player's keys) finds it done.
+  output_router.wait_for_text();
   {
     // What the modules log as the batch settles is the server's doing too.
     trel_debug_server_scope server_caused;

@@ -34,9 +34,11 @@ void trel_session::process_tagged_data(const char *name, const char *data, int l
     login(data);
     break;
   case trel_tag::uuid:
+    output_router.wait_for_text(); // the settings' observers may reach the main pane
     trel_config().set_uuid(data);
     break;
   case trel_tag::event:
+    output_router.wait_for_text();
     event(data);
     break;
   case trel_tag::dirs:
@@ -165,6 +167,7 @@ void trel_session::event(const char *data) {
 void trel_session::redirect(const char *name, bool replace) {
   if (output_router.redirect(name, replace))
     return;
+  output_router.wait_for_text();
   // The text that follows lands in the main pane instead of being lost.
   print_local("\n");
   print_local("Sorry, no popup window by that name has been defined.\n");

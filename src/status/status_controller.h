@@ -38,6 +38,8 @@ public:
 
   // trel_record_receiver
   void receive_record(trel_tag tag, int number, const char *data, int length) override;
+  // Records only change the status panes; the layout waits for the settling.
+  bool runs_beside_text() const override { return true; }
   // Shows the last group record of the batch.
   void records_settled() override;
 

@@ -37,6 +37,8 @@ public:
 
   // trel_record_receiver: trel_tag::colorflash with the flash list.
   void receive_record(trel_tag tag, int number, const char *data, int length) override;
+  // A flash goes to the current text target, which finishes its own text first.
+  bool runs_beside_text() const override { return true; }
 
   // trel_channel_sink
   void set_divert_channel(const char *selection) override;

@@ -8,6 +8,9 @@ public:
   virtual ~trel_text_target() = default;
   // Server text, through the pane's ANSI interpreter.
   virtual void target_text(const char *text, int length) = 0;
+  // Returns once the text given so far is in the pane; a pane that takes
+  // text at once has nothing to wait for.
+  virtual void target_wait() {}
   // Repaint and bring the scroll bar in line.
   virtual void target_refresh() = 0;
   // Hold repainting while a diversion refills the pane, and take it up again

@@ -34,6 +34,8 @@ public:
 
   // trel_record_receiver
   void receive_record(trel_tag tag, int number, const char *data, int length) override;
+  // Records only change the buttons; the hint column is laid out as they settle.
+  bool runs_beside_text() const override { return true; }
   // Applies the last direction record of the batch and lays the hint column
   // out once.
   void records_settled() override;

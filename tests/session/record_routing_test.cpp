@@ -166,4 +166,63 @@ TEST_F(record_routing, ABatchSettlesEachReceiverOnceAtItsEnd) {
   EXPECT_EQ(second.settled_after, (std::vector<size_t>{1, 2}));
 }
 
+// A receiver that only changes its own pane.
+struct beside_text_receiver : recording_receiver {
+  bool runs_beside_text() const override { return true; }
+};
+
+// A main pane that counts the waits for its text.
+struct waiting_pane : trel_text_target {
+  int waits = 0;
+  void target_text(const char *, int) override {}
+  void target_wait() override { waits++; }
+  void target_refresh() override {}
+  void target_suspend() override {}
+  void target_resume() override {}
+  void target_clear() override {}
+  void target_scroll_to_end() override {}
+  int target_scroll_position() override { return 0; }
+  void target_set_scroll_position(int) override {}
+};
+
+TEST_F(record_routing, TheMainPaneTextIsFinishedBeforeWhatMayTouchIt) {
+  trel_record_router router;
+  int barriers = 0;
+  router.set_text_barrier([&] { barriers++; });
+  beside_text_receiver bars;
+  recording_receiver layout;
+  router.add(trel_tag::hp, &bars);
+  router.add(trel_tag::config, &layout);
+  router.begin_batch();
+  router.route(trel_tag::hp, 0, "1", 1);
+  EXPECT_EQ(barriers, 0) << "a receiver beside the text goes on at once";
+  router.route(trel_tag::config, 0, "x", 1);
+  EXPECT_EQ(barriers, 1) << "any other waits for the text first";
+  router.end_batch();
+  EXPECT_EQ(barriers, 2) << "settling may lay the window out";
+  router.begin_batch();
+  router.end_batch();
+  EXPECT_EQ(barriers, 2) << "nothing to settle, nothing to wait for";
+
+  // The session's own records that reach beyond the router wait too.
+  waiting_pane main;
+  session.output().set_main(&main);
+  struct own_case {
+    const char *name;
+    const char *data;
+    bool waits;
+  };
+  const own_case cases[] = {
+      {"uuid", "0123", true},       {"event", "colorflash 1", true}, {"divert", "nosuch", true},
+      {"append", "nosuch", true},   {"unappend", "", false},          {"chdiv", "chat", false},
+      {"chudiv", "", false},
+  };
+  for (const own_case &c : cases) {
+    main.waits = 0;
+    dispatch(c.name, c.data);
+    EXPECT_EQ(main.waits > 0, c.waits) << c.name;
+  }
+  session.output().set_main(nullptr);
+}
+
 } // namespace
