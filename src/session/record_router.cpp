@@ -31,8 +31,11 @@ int trel_record_router::route(trel_tag tag, int number, const char *data, int le
       text_barrier();
     receiver->receive_record(tag, number, data, length);
     taken++;
-    if (batch_depth == 0)
+    if (batch_depth == 0) {
+      if (text_barrier)
+        text_barrier();
       receiver->records_settled();
+    }
     else if (std::find(unsettled.begin(), unsettled.end(), receiver) == unsettled.end())
       unsettled.push_back(receiver);
   }

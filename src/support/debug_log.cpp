@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "support/signal_safe_logfile.h"
@@ -37,6 +38,14 @@ log_state &state() {
   return *instance;
 }
 
+// Messages come from more than one thread (the GUI, the main pane's text
+// worker, the sound pack updater); opening the log and writing to it take
+// this lock. It is recursive because opening reports through the log itself.
+std::recursive_mutex &log_mutex() {
+  static std::recursive_mutex *instance = new std::recursive_mutex;
+  return *instance;
+}
+
 void forget_names(log_state &s) {
   s.has_path = false;
   s.path.clear();
@@ -65,8 +74,9 @@ void automatic_open_attempt() {
   trel_client_try_open_debug_logfile();
 }
 
-// The rate limit of server-caused messages: a token bucket. Only the thread
-// inside a scope touches it (the GUI thread, which runs the session).
+// The rate limit of server-caused messages: a token bucket for each thread
+// that enters a scope (the GUI thread, which runs the session, and the main
+// pane's text worker).
 thread_local int server_scope_depth = 0;
 struct server_bucket {
   double tokens = TREL_DEBUG_SERVER_BURST;
@@ -110,6 +120,7 @@ void trel_client_debug_printf(const char *format, ...) {
   log_state &s = state();
   if (server_scope_depth > 0 && !server_message_allowed())
     return;
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
   if (!s.file.is_open()) {
     if (s.failed)
       return;
@@ -144,6 +155,7 @@ void trel_report(const char *message, int category, int /*source*/) {
 }
 
 void trel_client_set_autoopen_debug_logfile_name(const char *name) {
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
   log_state &s = state();
   if (s.file.is_open()) {
     trel_report("Error in trel_client_set_autoopen_debug_logfile_name(), logfile already open.",
@@ -158,6 +170,7 @@ void trel_client_set_autoopen_debug_logfile_name(const char *name) {
 }
 
 void trel_client_set_debug_logfile_name(const char *name) {
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
   log_state &s = state();
   if (s.file.is_open()) {
     trel_report("Error in trel_client_set_debug_logfile_name(), logfile already open.",
@@ -172,6 +185,7 @@ void trel_client_set_debug_logfile_name(const char *name) {
 }
 
 void trel_client_try_open_debug_logfile() {
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
   log_state &s = state();
   if (s.file.is_open()) {
     trel_report("Error in trel_client_try_open_debug_logfile(), logfile already open.",
@@ -206,6 +220,7 @@ void trel_client_try_open_debug_logfile() {
 }
 
 void trel_client_debug_logfile_close() {
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
   log_state &s = state();
   if (!s.file.is_open()) {
     trel_report("Error in trel_client_debug_logfile_close(), no logfile open.", TREL_REPORT_ERROR,

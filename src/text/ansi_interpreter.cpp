@@ -66,6 +66,8 @@ void trel_ansi_interpreter::interpret(const char *bytes, int length) {
   const unsigned char *in = reinterpret_cast<const unsigned char *>(bytes);
   char piece[TREL_ANSI_PIECE_SIZE];
   int filled = 0;
+  // The piece holds no TAB, so the store may take it without conversion.
+  bool piece_clean = true;
   int i = 0;
   while (i < length) {
     unsigned char byte = in[i];
@@ -82,30 +84,34 @@ void trel_ansi_interpreter::interpret(const char *bytes, int length) {
       // The whole stretch of plain characters that fits the piece.
       int stop = std::min(length, i + (TREL_ANSI_PIECE_SIZE - filled));
       int j = i + 1;
+      bool tabs = byte == '\t';
       for (;;) {
         j += int(trel_printable_prefix(in + j, size_t(stop - j)));
-        if (j < stop && plain.of[in[j]] == copied)
+        if (j < stop && plain.of[in[j]] == copied) {
+          tabs = tabs || in[j] == '\t';
           j++; // a TAB or a byte from 28 to 31
-        else
+        } else {
           break;
+        }
       }
       if (filled == 0) {
         // Most pieces are such a stretch alone, ended by an escape, a line
         // feed, the piece size or the input: they go out without a copy.
         if (j < length && in[j] == '\n') {
-          add_piece(bytes + i, j + 1 - i);
+          add_piece(bytes + i, j + 1 - i, !tabs);
           i = j + 1;
           process_ansi_color();
           continue;
         }
         if (j == length || in[j] == escape_byte || j - i == TREL_ANSI_PIECE_SIZE) {
-          add_piece(bytes + i, j - i);
+          add_piece(bytes + i, j - i, !tabs);
           i = j;
           continue;
         }
       }
       std::memcpy(piece + filled, in + i, size_t(j - i));
       filled += j - i;
+      piece_clean = piece_clean && !tabs;
       i = j;
       break;
     }
@@ -116,14 +122,16 @@ void trel_ansi_interpreter::interpret(const char *bytes, int length) {
     case line_feed:
       piece[filled++] = '\n';
       i++;
-      add_piece(piece, filled);
+      add_piece(piece, filled, piece_clean);
       filled = 0;
+      piece_clean = true;
       process_ansi_color();
       continue;
     case escape:
       if (filled) {
-        add_piece(piece, filled);
+        add_piece(piece, filled, piece_clean);
         filled = 0;
+        piece_clean = true;
       }
       i++;
       {
@@ -152,12 +160,13 @@ void trel_ansi_interpreter::interpret(const char *bytes, int length) {
       continue;
     }
     if (filled == TREL_ANSI_PIECE_SIZE) {
-      add_piece(piece, filled);
+      add_piece(piece, filled, piece_clean);
       filled = 0;
+      piece_clean = true;
     }
   }
   if (filled)
-    add_piece(piece, filled);
+    add_piece(piece, filled, piece_clean);
 }
 
 void trel_ansi_interpreter::handle_escape_byte(unsigned char byte) {
@@ -313,7 +322,7 @@ void trel_ansi_interpreter::add_text(const char *text, int length) {
   render_list_.apply_limits();
 }
 
-void trel_ansi_interpreter::add_piece(const char *text, int length) {
+void trel_ansi_interpreter::add_piece(const char *text, int length, bool clean) {
   if (colour_pending_)
     process_ansi_color();
   if (length > 0) {
@@ -326,9 +335,16 @@ void trel_ansi_interpreter::add_piece(const char *text, int length) {
     } else if (current_attribute_ != pending_attribute_ || current_rgb_ != pending_rgb_) {
       rerender_flush();
     }
-    render_list_.add_pending(text, length);
+    if (clean)
+      render_list_.add_pending_line(text, length);
+    else
+      render_list_.add_pending(text, length);
   }
-  if (!updates_suspended_)
+  if (updates_suspended_)
+    return;
+  if (clean)
+    store_.append_clean_text(text, length);
+  else
     store_.append_text(text, length);
 }
 

@@ -96,8 +96,9 @@ private:
 
   // Interprets one slice of server text inside the store batch of the slice.
   void interpret(const char *bytes, int length);
-  // Adds text to the render list (its limits applied by the caller) and the store.
-  void add_piece(const char *text, int length);
+  // Adds text to the render list (its limits applied by the caller) and the
+  // store. clean: bytes from 28 to 126 only, but for a line feed at the end.
+  void add_piece(const char *text, int length, bool clean = false);
   void apply_colour_to_store(uint32_t rgb, int attribute);
   // Takes one parameter value into the attribute or colour code without
   // applying it; process_ansi_color applies it.

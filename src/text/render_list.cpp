@@ -29,6 +29,16 @@ void trel_render_list::add_pending(const char *text, int length) {
                      [this, start](size_t at) { feeds_.push_back(start + uint32_t(at)); });
 }
 
+void trel_render_list::add_pending_line(const char *text, int length) {
+  if (!text || length <= 0)
+    return;
+  const uint32_t start = text_.size();
+  if (!text_.append(text, uint32_t(length)))
+    return;
+  if (text[length - 1] == '\n')
+    feeds_.push_back(start + uint32_t(length) - 1);
+}
+
 int trel_render_list::flush(uint32_t rgb, int attribute, int color_code) {
   if (pending_empty())
     return 0;

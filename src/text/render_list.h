@@ -34,6 +34,8 @@ public:
   // The same without applying the limits: for many short appends in a row,
   // followed by one apply_limits().
   void add_pending(const char *text, int length);
+  // The same for text whose only line feed, if any, is its last byte.
+  void add_pending_line(const char *text, int length);
   // Drops the oldest text beyond the limits, if the list is over one.
   void apply_limits() {
     if (line_count() > limits_.max_lines || int64_t(text_.live()) > limits_.max_bytes)

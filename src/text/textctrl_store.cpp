@@ -46,8 +46,21 @@ int trel_textctrl_store::append_text(const char *text, int length) {
     }
     skip_leading_newlines_ = 0;
   }
+  return append_locked_or_batched(bytes, length, false);
+}
+
+int trel_textctrl_store::append_clean_text(const char *text, int length) {
+  if (!text)
+    return 0;
+  if (skip_leading_newlines_)
+    return append_text(text, length);
+  return append_locked_or_batched(reinterpret_cast<const unsigned char *>(text), length, true);
+}
+
+int trel_textctrl_store::append_locked_or_batched(const unsigned char *text, int length,
+                                                  bool clean) {
   if (batch_open_) {
-    int written = store_locked(bytes, length);
+    int written = store_locked(text, length, clean);
     if (int64_t(text_.live()) > limits_.max_bytes) {
       finish_appends_locked(batch_from_);
       batch_from_ = text_.size();
@@ -56,26 +69,35 @@ int trel_textctrl_store::append_text(const char *text, int length) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   uint32_t from = text_.size();
-  int written = store_locked(bytes, length);
+  int written = store_locked(text, length, clean);
   if (written > 0)
     finish_appends_locked(from);
   return written;
 }
 
-int trel_textctrl_store::store_locked(const unsigned char *text, int length) {
+int trel_textctrl_store::store_locked(const unsigned char *text, int length, bool clean) {
   if (length <= 0)
     return 0;
   char *tail = text_.reserve_tail(TREL_TEXTCTRL_APPEND_LIMIT);
   if (!tail)
     return 0; // out of memory, reported by the buffer
-  int written = trel_textctrl_convert(text, length, tail, TREL_TEXTCTRL_APPEND_LIMIT, &column_);
-  if (written <= 0)
-    return 0;
   uint32_t start = text_.size();
-  uint32_t rgb = trel_colour_to_rgb(foreground_);
+  int written;
+  if (clean) {
+    // The buffer's copy, not one inlined here: pieces are short, and an
+    // inlined copy of a bounded length costs more to start than it saves.
+    written = std::min(length, TREL_TEXTCTRL_APPEND_LIMIT);
+    text_.append(reinterpret_cast<const char *>(text), uint32_t(written));
+    column_ = text[written - 1] == '\n' ? 0 : column_ + written;
+  } else {
+    written = trel_textctrl_convert(text, length, tail, TREL_TEXTCTRL_APPEND_LIMIT, &column_);
+    if (written <= 0)
+      return 0;
+    text_.commit(uint32_t(written));
+  }
+  uint32_t rgb = foreground_rgb_;
   if (run_head_ == runs_.size() || runs_.back().rgb != rgb)
     runs_.push_back(trel_textctrl_colour_run{start, rgb});
-  text_.commit(uint32_t(written));
   return written;
 }
 

@@ -5,11 +5,13 @@
 // oldest lines beyond its limits, and gives the painter a locked view of the
 // lines with their coloured runs and pixel widths.
 //
-// Threads: every operation is meant for the GUI thread. The mutex guards the
-// text, the runs and the lines; append_text, rebreak_all, clear_text and a
-// trel_textctrl_reader hold it, and none of them may be called while a
-// reader is alive on the same thread (the mutex is not recursive). The small
-// getters read without locking, which is safe on the one writing thread.
+// Threads: one thread at a time changes the store: the GUI thread, or the
+// main pane's text worker while the GUI thread waits for it or leaves the
+// pane alone. The mutex guards the text, the runs and the lines;
+// append_text, rebreak_all, clear_text and a trel_textctrl_reader hold it,
+// and none of them may be called while a reader is alive on the same thread
+// (the mutex is not recursive). The small getters read without locking,
+// which is safe while nothing appends meanwhile.
 // A trel_textctrl_append_batch holds the mutex over many appends.
 #pragma once
 #include <cstdint>
@@ -87,6 +89,10 @@ public:
   int append_text(const char *text);
   // The same for length bytes (a NUL among them is dropped).
   int append_text(const char *text, int length);
+  // The same for text the interpreter has cleaned already: bytes from 28 to
+  // 126 only, except that the last one may be a line feed. Such text needs
+  // no conversion, so it is copied as it stands.
+  int append_clean_text(const char *text, int length);
   // 1 while the next append would skip leading line feeds (after creation
   // or a clear).
   int skips_leading_newlines() const { return skip_leading_newlines_; }
@@ -95,6 +101,7 @@ public:
   // whole pane (also the one a colour flash returns to).
   void set_text_colors(const trel_text_colour &foreground, const trel_text_colour &background) {
     foreground_ = foreground;
+    foreground_rgb_ = trel_colour_to_rgb(foreground);
     background_ = background;
     base_background_ = background;
   }
@@ -152,7 +159,9 @@ private:
 
   // Converts and stores text with its colour; the caller then breaks lines
   // and applies the limits through finish_appends_locked.
-  int store_locked(const unsigned char *text, int length);
+  int store_locked(const unsigned char *text, int length, bool clean);
+  // Stores the text, inside the open batch or as a change of its own.
+  int append_locked_or_batched(const unsigned char *text, int length, bool clean);
   // Breaks the text stored since offset from into lines, follows the end and
   // drops what the limits no longer allow.
   void finish_appends_locked(uint32_t from);
@@ -174,6 +183,7 @@ private:
   trel_text_colour background_{0, 0, 0};
   trel_text_colour base_background_{0, 0, 0};
   trel_text_colour foreground_{255, 255, 255};
+  uint32_t foreground_rgb_ = 0xFFFFFF; // the same, as each colour run keeps it
   int bottom_line_ = 0;
   int scroll_locked_ = 0;
   int64_t column_ = 0;
