@@ -78,18 +78,20 @@ int trel_textctrl_store::append_locked_or_batched(const unsigned char *text, int
 int trel_textctrl_store::store_locked(const unsigned char *text, int length, bool clean) {
   if (length <= 0)
     return 0;
-  char *tail = text_.reserve_tail(TREL_TEXTCTRL_APPEND_LIMIT);
-  if (!tail)
-    return 0; // out of memory, reported by the buffer
   uint32_t start = text_.size();
   int written;
   if (clean) {
-    // The buffer's copy, not one inlined here: pieces are short, and an
-    // inlined copy of a bounded length costs more to start than it saves.
     written = std::min(length, TREL_TEXTCTRL_APPEND_LIMIT);
-    text_.append(reinterpret_cast<const char *>(text), uint32_t(written));
+    // The buffer's own copy: with the bound above in view, a copy here would
+    // be expanded in place, which starts far slower than the library's for
+    // the short pieces that come here.
+    if (!text_.append(reinterpret_cast<const char *>(text), uint32_t(written)))
+      return 0; // out of memory, reported by the buffer
     column_ = text[written - 1] == '\n' ? 0 : column_ + written;
   } else {
+    char *tail = text_.reserve_tail(TREL_TEXTCTRL_APPEND_LIMIT);
+    if (!tail)
+      return 0; // out of memory, reported by the buffer
     written = trel_textctrl_convert(text, length, tail, TREL_TEXTCTRL_APPEND_LIMIT, &column_);
     if (written <= 0)
       return 0;

@@ -369,7 +369,7 @@ TEST(textctrl_store_test, long_sessions_stay_bounded_and_intact) {
   EXPECT_EQ(run.length, line.length);
 }
 
-TEST(textctrl_store_test, batched_appends_end_as_separate_appends_do) {
+TEST(textctrl_store_test, batched_and_clean_appends_end_as_separate_appends_do) {
   // Random coloured pieces, some wide, zero-width or unbreakable, under tight
   // limits, so batches drop lines, cut long open lines and wrap what is left.
   const char alphabet[] = "aaaabbb   \t\n\x1c\x1cWW";
@@ -397,8 +397,18 @@ TEST(textctrl_store_test, batched_appends_end_as_separate_appends_do) {
       trel_text_colour colour{int(random() % 3), 0, 0};
       separate.set_text_colors(colour, trel_text_colour{});
       batched.set_text_colors(colour, trel_text_colour{});
-      separate.append_text(piece.c_str());
-      batched.append_text(piece.c_str());
+      // The batched store takes what the interpreter would hand over as
+      // clean text (no TAB, a line feed only at the end) by the fast path.
+      for (size_t from = 0; from < piece.size();) {
+        size_t end = std::min(piece.find('\n', from), piece.size() - 1) + 1;
+        std::string part = piece.substr(from, end - from);
+        separate.append_text(part.c_str());
+        if (part.find('\t') == std::string::npos)
+          batched.append_clean_text(part.data(), int(part.size()));
+        else
+          batched.append_text(part.c_str());
+        from = end;
+      }
       if (random() % 8 == 0) {
         batch.reset();
         batch = std::make_unique<trel_textctrl_append_batch>(batched);
