@@ -8,6 +8,7 @@
 
 #include "support/debug_log.h"
 #include "text/byte_scan.h"
+#include "text/text_buffer.h"
 
 namespace {
 
@@ -106,6 +107,17 @@ void trel_ansi_interpreter::interpret(const char *bytes, int length) {
         if (j == length || in[j] == escape_byte || j - i == TREL_ANSI_PIECE_SIZE) {
           add_piece(bytes + i, j - i, !tabs);
           i = j;
+          continue;
+        }
+        // The usual line end, a carriage return and a line feed: the return
+        // is dropped, so the line goes out through the piece.
+        if (in[j] == '\r' && j + 1 < length && in[j + 1] == '\n' &&
+            j - i < TREL_ANSI_PIECE_SIZE) {
+          trel_copy_short(piece, bytes + i, size_t(j - i));
+          piece[j - i] = '\n';
+          add_piece(piece, j - i + 1, !tabs);
+          i = j + 2;
+          process_ansi_color();
           continue;
         }
       }

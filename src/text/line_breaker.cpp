@@ -2,6 +2,7 @@
 #include "text/line_breaker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "text/byte_scan.h"
@@ -47,13 +48,24 @@ uint32_t trel_line_breaker::measure(const unsigned char *text, uint32_t i, uint3
   return i;
 }
 
+int64_t trel_line_breaker::characters_inside(int64_t limit, int64_t width) const {
+  // The room left is at most a pane's width, so a 32-bit division does,
+  // which costs far less than a 64-bit one once per line.
+  int64_t room = limit - width - 1;
+  if (room <= 0)
+    return 0;
+  if (room > INT32_MAX)
+    return room / uniform_width_;
+  return int64_t(uint32_t(room) / uint32_t(uniform_width_));
+}
+
 uint32_t trel_line_breaker::measure_uniform(const unsigned char *text, uint32_t i, uint32_t to,
                                             int64_t limit, int64_t *width) const {
   int64_t w = *width;
   // No character is wider than a printable one, so a line feed among the
   // characters that fit even at that width ends the line inside the pane,
   // whatever the rest measure: most lines end so.
-  int64_t surely_fit = std::max<int64_t>(0, (limit - w - 1) / uniform_width_);
+  int64_t surely_fit = characters_inside(limit, w);
   size_t window = std::min<size_t>(to - i, size_t(surely_fit));
   if (window > 0) {
     const void *feed = std::memchr(text + i, '\n', window);
@@ -70,7 +82,7 @@ uint32_t trel_line_breaker::measure_uniform(const unsigned char *text, uint32_t 
       continue;
     }
     // Characters of the stretch that keep the line inside the pane.
-    int64_t fit = std::max<int64_t>(0, (limit - w - 1) / uniform_width_);
+    int64_t fit = characters_inside(limit, w);
     if (int64_t(stretch) <= fit) {
       w += int64_t(stretch) * uniform_width_;
       i += uint32_t(stretch);

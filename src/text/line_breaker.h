@@ -51,6 +51,9 @@ private:
                    int64_t *width) const;
   uint32_t measure_uniform(const unsigned char *text, uint32_t i, uint32_t to, int64_t limit,
                            int64_t *width) const;
+  // How many more characters of the uniform width keep a line of this width
+  // inside limit.
+  int64_t characters_inside(int64_t limit, int64_t width) const;
 
   // The widths, with the line feed made so wide that the one comparison
   // with the pane width per character also finds line feeds.

@@ -42,25 +42,14 @@ const trel_palette trel_palettes[TREL_PALETTE_COUNT] = {
       {0x404040, 0xffffff, 0x808080}}},
 };
 
-namespace {
-
-int current_index = 0;
-
-} // namespace
-
-const trel_palette *trel_current_palette() {
-  return &trel_palettes[current_index];
-}
+std::atomic<int> trel_current_palette_number{0};
 
 int trel_current_palette_index() {
-  return current_index;
+  return trel_current_palette_number.load(std::memory_order_relaxed);
 }
 
 int trel_select_palette(int setting) {
-  if (setting < 0 || setting >= TREL_PALETTE_COUNT) {
-    current_index = 0;
-    return 0;
-  }
-  current_index = setting;
-  return 1;
+  bool known = setting >= 0 && setting < TREL_PALETTE_COUNT;
+  trel_current_palette_number.store(known ? setting : 0, std::memory_order_relaxed);
+  return known ? 1 : 0;
 }

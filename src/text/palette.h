@@ -3,6 +3,7 @@
 // process-wide current palette, and the lookup from an ANSI colour code and
 // attribute to an RGB value.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // Red, green and blue as integers from 0 to 255.
@@ -73,8 +74,12 @@ constexpr int TREL_PALETTE_COUNT = 4;
 extern const trel_palette trel_palettes[TREL_PALETTE_COUNT];
 
 // The palette every pane colours new text with (the default one at start).
-// Only the GUI thread reads or switches it.
-const trel_palette *trel_current_palette();
+// The GUI thread switches it while no pane interprets text on another
+// thread; reading it is one load, for every colour change.
+extern std::atomic<int> trel_current_palette_number;
+inline const trel_palette *trel_current_palette() {
+  return &trel_palettes[trel_current_palette_number.load(std::memory_order_relaxed)];
+}
 // Makes palette number setting (0 to 3) current and returns 1; any other
 // value makes the default palette current and returns 0.
 int trel_select_palette(int setting);

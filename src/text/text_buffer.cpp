@@ -72,3 +72,7 @@ void trel_text_buffer::clear() {
     capacity_ = 0;
   }
 }
+
+void trel_copy_short(char *to, const char *from, size_t count) {
+  std::memcpy(to, from, count);
+}

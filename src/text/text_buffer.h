@@ -63,3 +63,9 @@ constexpr size_t TREL_TEXT_KEEP_ON_CLEAR = 1024 * 1024;
 inline bool trel_text_compaction_due(size_t dead, size_t live, size_t minimum) {
   return dead >= minimum && dead >= live;
 }
+
+// memcpy through a call of the library's own: where the compiler sees a bound
+// on the length (at most a piece, say) it expands a copy in place with a
+// string instruction, which starts far slower than the library's copy of the
+// short lengths that such places mostly copy.
+void trel_copy_short(char *to, const char *from, size_t count);
