@@ -22,7 +22,6 @@
 #include "support/config_dir.h"
 #include "support/debug_log.h"
 #include "text/ansi_display.h"
-#include "text/async_text_target.h"
 #include "widgets/button_theme.h"
 #include "widgets/font.h"
 
@@ -45,10 +44,10 @@ trel_mw::trel_mw(const wxString &title, const wxPoint &position, const wxSize &s
   session->set_launcher_version(launcher_version);
   input_pane = new trel_input_window(this, "main input window", *this, main_font);
   main_text = new trel_main_window(this);
-  // The main pane's server text is interpreted on a thread of its own, beside
-  // the framing and the records of the panels.
-  main_feed = std::make_unique<trel_async_text_target>(*main_text);
-  session->output().set_main(main_feed.get());
+  // The main pane's server text is interpreted on a thread of its own,
+  // beside the framing and the records of the panels.
+  main_text->set_text_worker(&trel_shared_text_worker());
+  session->output().set_main(main_text);
   buttons = std::make_unique<trel_button_controller>(this, *session);
   buttons->apply_button_fonts(label_font, small_font);
   buttons->set_focus_handler([this](wxWindow *w) { return transfer_focus_main(w); });
@@ -139,8 +138,6 @@ trel_mw::~trel_mw() {
   ping_timer.Stop();
   save_timer.Stop();
   socket_watch.watch(-1);
-  session->output().set_main(nullptr);
-  main_feed.reset(); // its thread stops before the pane goes
   // The menu bar goes before the popups do: they must not reach for it.
   if (popups)
     popups->set_menu_host(nullptr);

@@ -35,7 +35,6 @@ class trel_status_controller;
 class trel_automap_controller;
 class trel_audio_controller;
 class trel_popup_controller;
-class trel_async_text_target;
 
 class trel_mw : public trel_frame,
                 public trel_tick_target,
@@ -189,8 +188,6 @@ private:
   std::unique_ptr<trel_session> session;
   trel_input_window *input_pane = nullptr;
   trel_main_window *main_text = nullptr;
-  // What the session's output router sees of main_text.
-  std::unique_ptr<trel_async_text_target> main_feed;
   // The feature controllers, in the order they were added (not owned here:
   // each is held by its own member below as it arrives).
   std::vector<trel_panel_module *> modules;

@@ -10,19 +10,18 @@
 #include "input/input_window.h"
 #include "input/line_edit.h"
 #include "text/ansi_display.h"
-#include "text/async_text_target.h"
 
 #include <wx/utils.h>
 
-// The client's own messages join the main pane after the server text before them.
+// The client's own messages join the main pane after the server text before
+// them: the pane's calls wait for that text.
 void trel_mw::message_start() {
-  main_feed->wait();
+  main_text->settle_text();
   main_text->ensure_following();
   main_text->reset_ansi_state();
 }
 
 void trel_mw::message_text(const char *text, trel_message_style style) {
-  main_feed->wait();
   switch (style) {
   case trel_message_style::plain:
     main_text->reset_ansi_state();
@@ -39,14 +38,8 @@ void trel_mw::message_text(const char *text, trel_message_style style) {
   main_text->add_text(text);
 }
 
-void trel_mw::message_flush() {
-  main_feed->wait();
-  main_text->refresh_display();
-}
-void trel_mw::message_clear() {
-  main_feed->wait();
-  main_text->clear_display();
-}
+void trel_mw::message_flush() { main_text->refresh_display(); }
+void trel_mw::message_clear() { main_text->clear_display(); }
 
 void trel_mw::ring_bell() { wxBell(); }
 

@@ -69,9 +69,9 @@ public:
   void reset();
 
   trel_text_target *current() const { return output; }
-  // Returns once the main pane holds all the text routed to it (its text may
-  // be interpreted on a thread of its own): before anything else reads or
-  // changes the pane.
+  // Returns once the main pane holds all the text routed to it (its text is
+  // interpreted on a thread of its own): before anything else reads or
+  // changes it.
   void wait_for_text() {
     if (main_pane)
       main_pane->target_wait();

@@ -45,15 +45,18 @@ trel_ansi_display::trel_ansi_display(wxWindow *parent, const wxString &name)
 }
 
 void trel_ansi_display::clear_display() {
+  settle_text();
   ansi.clear_display();
 }
 
 void trel_ansi_display::resume_updates() {
+  settle_text();
   if (ansi.resume_updates())
     request_repaint();
 }
 
 void trel_ansi_display::set_text_font(const trel_glyph_table *font, int compact) {
+  settle_text();
   text->set_font(font, compact);
   ansi.force_color_reapply();
   update_scrollbar();
@@ -61,6 +64,7 @@ void trel_ansi_display::set_text_font(const trel_glyph_table *font, int compact)
 }
 
 void trel_ansi_display::fill_debug_text() {
+  settle_text();
   trel_textctrl_store &store = text->store();
   long count = 0;
   char word[16];
@@ -97,6 +101,7 @@ void trel_ansi_display::fill_debug_text() {
 }
 
 void trel_ansi_display::refresh_display() {
+  settle_text();
   text->request_repaint();
   queue_scrollbar_update();
 }
@@ -106,6 +111,7 @@ void trel_ansi_display::refresh_display() {
 // again, so that a flood sets it once per round of reading and painting
 // rather than once per read, which costs more than the reading.
 void trel_ansi_display::scroll_to_end_later() {
+  settle_text();
   set_bottom_line(text->store().get_current_line());
   queue_scrollbar_update();
 }
@@ -126,6 +132,7 @@ void trel_ansi_display::repaint_all() {
 }
 
 void trel_ansi_display::update_scrollbar() {
+  settle_text();
   trel_textctrl_store &store = text->store();
   int visible = get_visible_line_count();
   int range = store.get_current_line();
@@ -150,11 +157,13 @@ void trel_ansi_display::set_lock(bool locked) {
 }
 
 void trel_ansi_display::set_bottom_line(int line) {
+  settle_text();
   text->store().set_bottom_line(line, get_visible_line_count());
   text->request_repaint();
 }
 
 void trel_ansi_display::scroll_to_end() {
+  settle_text();
   int last = text->store().get_current_line();
   set_bottom_line(last);
   update_scrollbar();
@@ -167,6 +176,7 @@ void trel_ansi_display::scroll_to_line(int top) {
 }
 
 void trel_ansi_display::scroll_lines(int delta) {
+  settle_text();
   int last = text->store().get_current_line();
   int visible = get_visible_line_count();
   int wanted = std::max(scroll_position() + delta, visible - 1);
@@ -248,6 +258,7 @@ void trel_ansi_display::set_scrollbar_visible(int flag) {
 }
 
 void trel_ansi_display::layout_text_area() {
+  settle_text();
   int width = offscreen_bitmap->width();
   int height = offscreen_bitmap->height();
   int bar_width = scrollbar->GetBestSize().GetWidth();
@@ -337,8 +348,12 @@ void trel_ansi_display::target_suspend() { suspend_updates(); }
 void trel_ansi_display::target_resume() { resume_updates(); }
 void trel_ansi_display::target_clear() { clear_display(); }
 void trel_ansi_display::target_scroll_to_end() { scroll_to_end_later(); }
-int trel_ansi_display::target_scroll_position() { return scroll_position(); }
+int trel_ansi_display::target_scroll_position() {
+  settle_text();
+  return scroll_position();
+}
 void trel_ansi_display::target_set_scroll_position(int line) {
+  settle_text();
   set_bottom_line(line);
   update_scrollbar();
 }

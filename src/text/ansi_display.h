@@ -5,6 +5,7 @@
 #pragma once
 #include "text/ansi_interpreter.h"
 #include "text/text_target.h"
+#include "text/text_worker.h"
 #include "text/textctrl.h"
 #include "widgets/embedded_window.h"
 
@@ -21,19 +22,54 @@ public:
 
 class trel_ansi_display : public trel_embedded_window,
                           public trel_ansi_display_client,
-                          public trel_text_target {
+                          public trel_text_target,
+                          public trel_text_sink {
 public:
   trel_ansi_display(wxWindow *parent, const wxString &name);
+  ~trel_ansi_display() override { settle_text(); }
+
+  // Server text is interpreted on worker's thread from now on (null: at
+  // once, on the caller's). Every other call on the pane first waits until
+  // the text before it is in, so the pane sees everything in order.
+  void set_text_worker(trel_text_worker *worker) {
+    settle_text();
+    text_worker = worker;
+  }
+  // Returns once the server text given so far is in the pane.
+  void settle_text() {
+    if (text_worker)
+      text_worker->drain();
+  }
 
   // Text from the server (interpreted) and from the client (as it stands).
-  void process_ansi_text(const char *bytes, int length) { ansi.process_ansi_text(bytes, length); }
-  void add_text(const char *text) { ansi.add_text(text); }
-  void process_ansi_code(int value) { ansi.process_ansi_code(value); }
-  void reset_ansi_state() { ansi.reset_ansi_state(); }
+  void process_ansi_text(const char *bytes, int length) {
+    if (text_worker)
+      text_worker->submit(this, bytes, length);
+    else
+      ansi.process_ansi_text(bytes, length);
+  }
+  void add_text(const char *text) {
+    settle_text();
+    ansi.add_text(text);
+  }
+  void process_ansi_code(int value) {
+    settle_text();
+    ansi.process_ansi_code(value);
+  }
+  void reset_ansi_state() {
+    settle_text();
+    ansi.reset_ansi_state();
+  }
   void clear_display();
-  void suspend_updates() { ansi.suspend_updates(); }
+  void suspend_updates() {
+    settle_text();
+    ansi.suspend_updates();
+  }
   void resume_updates();
-  void set_word_wrap(int flag) { ansi.set_word_wrap(flag); }
+  void set_word_wrap(int flag) {
+    settle_text();
+    ansi.set_word_wrap(flag);
+  }
   // compact: one pixel less between lines (the compact_mode setting).
   void set_text_font(const trel_glyph_table *font, int compact = 0);
   // The "//debugfill" load test: 100,000 lines of random coloured words
@@ -41,10 +77,22 @@ public:
   void fill_debug_text();
   // Repaint the text and bring the scroll bar in line, once per batch of text.
   void refresh_display();
-  int get_text_received() const { return ansi.get_text_received(); }
-  void clear_text_received() { ansi.clear_text_received(); }
-  trel_ansi_interpreter &interpreter() { return ansi; }
-  trel_textctrl &text_window() { return *text; }
+  int get_text_received() {
+    settle_text();
+    return ansi.get_text_received();
+  }
+  void clear_text_received() {
+    settle_text();
+    ansi.clear_text_received();
+  }
+  trel_ansi_interpreter &interpreter() {
+    settle_text();
+    return ansi;
+  }
+  trel_textctrl &text_window() {
+    settle_text();
+    return *text;
+  }
   // The selection of the text (the input line's copy key and Escape).
   int has_selection() const { return text->has_selection(); }
   void clear_selection() { text->clear_selection(); }
@@ -79,8 +127,12 @@ public:
 
   void request_repaint() override { trel_embedded_window::request_repaint(); }
 
+  // trel_text_sink: server text on the worker's thread.
+  void take_text(const char *bytes, int length) override { ansi.process_ansi_text(bytes, length); }
+
   // trel_text_target
   void target_text(const char *bytes, int length) override;
+  void target_wait() override { settle_text(); }
   void target_refresh() override;
   void target_suspend() override;
   void target_resume() override;
@@ -88,7 +140,10 @@ public:
   void target_scroll_to_end() override;
   int target_scroll_position() override;
   void target_set_scroll_position(int line) override;
-  void target_colorflash(const char *payload) override { text->parse_colorflash(payload); }
+  void target_colorflash(const char *payload) override {
+    settle_text();
+    text->parse_colorflash(payload);
+  }
   void size_changed(bool bitmap_replaced) override;
   void paint_to_bitmap(trel_bitmap &target) override;
   bool animation_callback(int elapsed_ms) override;
@@ -108,6 +163,7 @@ private:
   trel_textctrl *text;
   trel_ansi_scrollbar *scrollbar;
   trel_ansi_interpreter ansi;
+  trel_text_worker *text_worker = nullptr;
   int follow = 1;
   // What the scroll bar was last given.
   int bar_set_position = -1, bar_set_range = -1, bar_set_thumb = -1;

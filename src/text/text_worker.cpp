@@ -1,13 +1,13 @@
 // The text worker: one chunk filling, one queued, one being interpreted.
 #include "text/text_worker.h"
 
+#include <cstring>
 #include <system_error>
 
 #include "support/debug_log.h"
 
-trel_text_worker::trel_text_worker(std::function<void(const char *, int)> take)
-    : take_(std::move(take)) {
-  filling_.reserve(TREL_TEXT_WORKER_CHUNK);
+trel_text_worker::trel_text_worker() {
+  filling_.reserve(TREL_TEXT_WORKER_CHUNK + 4096);
 }
 
 trel_text_worker::~trel_text_worker() {
@@ -22,25 +22,60 @@ trel_text_worker::~trel_text_worker() {
   thread_.join();
 }
 
-void trel_text_worker::submit(const char *text, int length) {
-  if (!text || length <= 0)
+void trel_text_worker::submit(trel_text_sink *sink, const char *text, int length) {
+  if (!sink || !text || length <= 0)
     return;
+  segment_head head;
+  if (has_last_) {
+    std::memcpy(&head, filling_.data() + last_head_, sizeof head);
+    if (head.sink == sink && uint64_t(head.length) + uint64_t(length) <= UINT32_MAX) {
+      // More text for the same pane: the segment grows.
+      head.length += uint32_t(length);
+      std::memcpy(filling_.data() + last_head_, &head, sizeof head);
+      filling_.insert(filling_.end(), text, text + length);
+      if (filling_.size() >= TREL_TEXT_WORKER_CHUNK)
+        hand_over();
+      return;
+    }
+  }
+  head = segment_head{sink, uint32_t(length)};
+  last_head_ = filling_.size();
+  has_last_ = true;
+  const char *head_bytes = reinterpret_cast<const char *>(&head);
+  filling_.insert(filling_.end(), head_bytes, head_bytes + sizeof head);
   filling_.insert(filling_.end(), text, text + length);
   if (filling_.size() >= TREL_TEXT_WORKER_CHUNK)
     hand_over();
 }
 
 void trel_text_worker::drain() {
+  // A sink that asks for its own text to settle while the worker runs it
+  // has it already: waiting here would wait for ever.
+  if (std::this_thread::get_id() == worker_id_)
+    return;
   if (!filling_.empty())
     hand_over();
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queued_.empty() && !busy_; });
 }
 
+void trel_text_worker::take_all(const std::vector<char> &chunk) {
+  size_t at = 0;
+  while (at + sizeof(segment_head) <= chunk.size()) {
+    segment_head head;
+    std::memcpy(&head, chunk.data() + at, sizeof head);
+    at += sizeof head;
+    head.sink->take_text(chunk.data() + at, int(head.length));
+    at += head.length;
+  }
+}
+
 void trel_text_worker::hand_over() {
+  has_last_ = false;
   if (!thread_.joinable() && !start_failed_) {
     try {
       thread_ = std::thread([this] { run(); });
+      worker_id_ = thread_.get_id();
     } catch (const std::system_error &) {
       start_failed_ = true;
       if (debug_level >= 1)
@@ -48,7 +83,7 @@ void trel_text_worker::hand_over() {
     }
   }
   if (start_failed_) {
-    take_(filling_.data(), int(filling_.size()));
+    take_all(filling_);
     filling_.clear();
     return;
   }
@@ -64,7 +99,7 @@ void trel_text_worker::run() {
   // Whatever the interpreter logs about this text is the server's doing.
   trel_debug_server_scope server_caused;
   std::vector<char> working;
-  working.reserve(TREL_TEXT_WORKER_CHUNK);
+  working.reserve(TREL_TEXT_WORKER_CHUNK + 4096);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
@@ -74,10 +109,15 @@ void trel_text_worker::run() {
     busy_ = true;
     lock.unlock();
     changed_.notify_all(); // the queue has room again
-    take_(working.data(), int(working.size()));
+    take_all(working);
     working.clear();
     lock.lock();
     busy_ = false;
     changed_.notify_all();
   }
+}
+
+trel_text_worker &trel_shared_text_worker() {
+  static trel_text_worker *worker = new trel_text_worker;
+  return *worker;
 }

@@ -1,39 +1,54 @@
-// trel_text_worker: interprets a pane's server text on a thread of its own,
-// in the order it was submitted, while the caller goes on with the framing,
-// the records and the other panes. Text is gathered into chunks, so the
-// threads meet once per chunk rather than once per run between two records.
-// The caller must drain() before it touches what the consumer works on.
+// trel_text_worker: interprets the server text of the text panes on a thread
+// of its own, in the order it was submitted, while the caller goes on with
+// the framing, the records and painting. Text is gathered into chunks, so the
+// threads meet once per chunk rather than once per run between two records;
+// a chunk holds the text of any number of panes, each piece tagged with its
+// pane. The caller must drain() before it touches what a sink works on.
 #pragma once
 #include <condition_variable>
-#include <functional>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+// What the worker hands text to; take_text runs on the worker thread.
+class trel_text_sink {
+public:
+  virtual ~trel_text_sink() = default;
+  virtual void take_text(const char *text, int length) = 0;
+};
+
 // Text is handed over once this much is gathered (or at a drain). At most one
 // chunk waits while another is worked on, so the worker stays this close.
-constexpr size_t TREL_TEXT_WORKER_CHUNK = 32 * 1024;
+constexpr size_t TREL_TEXT_WORKER_CHUNK = 64 * 1024;
 
 class trel_text_worker {
 public:
-  // take runs on the worker thread, one chunk at a time, never two at once.
-  explicit trel_text_worker(std::function<void(const char *, int)> take);
+  trel_text_worker();
   // Drains, then stops the thread.
   ~trel_text_worker();
   trel_text_worker(const trel_text_worker &) = delete;
   trel_text_worker &operator=(const trel_text_worker &) = delete;
 
-  // Copies the text for the worker; hands a full chunk over.
-  void submit(const char *text, int length);
+  // Copies the text for sink; hands a full chunk over. The sink must stay
+  // alive until a drain() after this call.
+  void submit(trel_text_sink *sink, const char *text, int length);
   // Returns once every byte submitted so far has been taken.
   void drain();
 
 private:
+  struct segment_head {
+    trel_text_sink *sink;
+    uint32_t length;
+  };
   void hand_over();
   void run();
+  static void take_all(const std::vector<char> &chunk);
 
-  std::function<void(const char *, int)> take_;
   std::vector<char> filling_; // the caller's side
+  // Where the head of the last segment in filling_ lies, while one does.
+  size_t last_head_ = 0;
+  bool has_last_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<char> queued_; // handed over, not yet taken up
@@ -41,5 +56,10 @@ private:
   bool stopping_ = false;
   // Started with the first chunk; without a thread the caller takes the text.
   std::thread thread_;
+  std::thread::id worker_id_;
   bool start_failed_ = false;
 };
+
+// The worker of the client's text panes (the main pane's text goes through
+// it); made on first use and never destroyed, so it outlives every pane.
+trel_text_worker &trel_shared_text_worker();

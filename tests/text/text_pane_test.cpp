@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,3 +200,53 @@ TEST_F(TextPaneTest, ThumbDragLeavesTheBarAtTheViewShown) {
 }
 
 } // namespace
+
+// The text of every display line of a pane's store.
+std::vector<std::string> pane_lines(trel_ansi_display &pane) {
+  trel_textctrl_store &store = pane.text_window().store();
+  trel_textctrl_reader reader(store);
+  std::vector<std::string> lines;
+  for (int i = 0; i <= reader.current_line(); i++) {
+    trel_text_line line;
+    if (reader.get_line(i, &line))
+      lines.emplace_back(line.text, size_t(line.length));
+  }
+  return lines;
+}
+
+TEST_F(TextPaneTest, APaneWithATextWorkerEndsAsOneWithout) {
+  // The same server text and the same calls between its pieces, to a pane
+  // that interprets at once and to one whose text goes through a worker:
+  // every call must find the text before it in place.
+  trel_text_worker worker;
+  trel_main_window *direct = pane;
+  trel_main_window *through = new trel_main_window(frame);
+  through->set_text_font(font.get());
+  through->set_geometry(0, 0, 400, 200);
+  through->set_text_worker(&worker);
+  using step = void (*)(trel_ansi_display &, int);
+  const step steps[] = {
+      [](trel_ansi_display &p, int) { p.target_refresh(); },
+      [](trel_ansi_display &p, int) { p.target_suspend(); },
+      [](trel_ansi_display &p, int) { p.target_resume(); },
+      [](trel_ansi_display &p, int n) { p.target_set_scroll_position(n % 7); },
+      [](trel_ansi_display &p, int) { p.target_scroll_to_end(); },
+      [](trel_ansi_display &p, int) { p.add_text("client message\n"); },
+      [](trel_ansi_display &p, int) { p.process_ansi_code(0x32); },
+      [](trel_ansi_display &p, int) { p.page_up(); },
+      [](trel_ansi_display &p, int) { p.ensure_following(); },
+      [](trel_ansi_display &p, int n) { p.set_word_wrap(n % 2); },
+      [](trel_ansi_display &p, int) { p.target_clear(); },
+  };
+  for (int n = 0; n < 200; n++) {
+    std::string text = "\x1b[3" + std::to_string(n % 8) + "mline " + std::to_string(n) +
+                       " of the flood, long enough to wrap somewhere in a narrow pane\r\n";
+    for (trel_main_window *p : {direct, through}) {
+      p->target_text(text.data(), int(text.size()));
+      steps[n % (sizeof steps / sizeof steps[0])](*p, n);
+      EXPECT_EQ(p->target_scroll_position(), direct->target_scroll_position()) << "step " << n;
+    }
+    ASSERT_EQ(pane_lines(*through), pane_lines(*direct)) << "step " << n;
+  }
+  through->set_text_worker(nullptr);
+}

@@ -1,6 +1,6 @@
-// The text worker and the asynchronous text target: text arrives whole and in
-// order on the worker thread, every other call to the pane waits for it, and
-// an interpreter fed through the worker ends as one fed directly.
+// The text worker: each pane's text arrives whole and in order on the worker
+// thread, a drain waits for all of it, and an interpreter fed through the
+// worker ends as one fed directly.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "text/ansi_interpreter.h"
-#include "text/async_text_target.h"
 #include "text/text_test_support.h"
 #include "text/text_worker.h"
 
@@ -31,89 +30,78 @@ std::vector<std::string> random_pieces(unsigned seed, int count) {
   return pieces;
 }
 
-TEST(text_worker, text_arrives_whole_and_in_order_on_another_thread) {
+// A sink that keeps what it takes, slowly, so the caller runs ahead.
+struct collecting_sink : trel_text_sink {
+  void take_text(const char *text, int length) override {
+    if (std::this_thread::get_id() == caller)
+      on_caller = true;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    taken.append(text, size_t(length));
+    calls++;
+  }
+  std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> on_caller{false};
   std::string taken;
-  std::atomic<bool> off_caller{true};
-  const std::thread::id caller = std::this_thread::get_id();
-  std::string sent;
-  {
-    trel_text_worker worker([&](const char *text, int length) {
-      if (std::this_thread::get_id() == caller)
-        off_caller = false;
-      // A slow consumer: the caller runs ahead and must wait at a drain.
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      taken.append(text, size_t(length));
-    });
-    for (const std::string &piece : random_pieces(7, 300)) {
-      worker.submit(piece.data(), int(piece.size()));
-      sent += piece;
-    }
-    worker.submit(nullptr, 5); // nothing
-    worker.submit("x", 0);
-    worker.drain();
-    EXPECT_EQ(taken, sent) << "a drain returns once everything is taken";
-    EXPECT_TRUE(off_caller);
-    worker.submit("tail", 4); // less than a chunk: taken when the worker goes
-  }
-  EXPECT_EQ(taken, sent + "tail");
-}
-
-// A pane that logs every call, and checks that the text before each call is in.
-class logging_pane : public trel_text_target {
-public:
-  void target_text(const char *text, int length) override {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-    text_.append(text, size_t(length));
-  }
-  void target_refresh() override { log("refresh"); }
-  void target_suspend() override { log("suspend"); }
-  void target_resume() override { log("resume"); }
-  void target_clear() override { log("clear"); }
-  void target_scroll_to_end() override { log("end"); }
-  int target_scroll_position() override {
-    log("position");
-    return 42;
-  }
-  void target_set_scroll_position(int position) override {
-    log("to " + std::to_string(position));
-  }
-  void target_colorflash(const char *payload) override { log(std::string("flash ") + payload); }
-
-  std::vector<std::string> calls;
-
-private:
-  void log(const std::string &call) { calls.push_back(text_ + ":" + call); }
-  std::string text_;
+  int calls = 0;
 };
 
-TEST(async_text_target, every_other_call_sees_the_text_before_it) {
-  logging_pane pane;
-  trel_async_text_target target(pane);
-  struct step {
-    const char *text;
-    void (*call)(trel_text_target &);
-  };
-  const step steps[] = {
-      {"a", [](trel_text_target &t) { t.target_refresh(); }},
-      {"b", [](trel_text_target &t) { t.target_suspend(); }},
-      {"c", [](trel_text_target &t) { t.target_resume(); }},
-      {"d", [](trel_text_target &t) { t.target_clear(); }},
-      {"e", [](trel_text_target &t) { t.target_scroll_to_end(); }},
-      {"f", [](trel_text_target &t) { EXPECT_EQ(t.target_scroll_position(), 42); }},
-      {"g", [](trel_text_target &t) { t.target_set_scroll_position(3); }},
-      {"h", [](trel_text_target &t) { t.target_colorflash("r1"); }},
-  };
-  for (const step &s : steps) {
-    target.target_text(s.text, 1);
-    s.call(target);
+TEST(text_worker, each_sink_gets_its_text_whole_and_in_order_on_another_thread) {
+  collecting_sink first, second;
+  std::string sent_first, sent_second;
+  {
+    trel_text_worker worker;
+    std::mt19937 random(3);
+    for (const std::string &piece : random_pieces(7, 300)) {
+      // Pieces alternate between the sinks in runs, as text between records does.
+      bool to_first = random() % 3 != 0;
+      worker.submit(to_first ? &first : &second, piece.data(), int(piece.size()));
+      (to_first ? sent_first : sent_second) += piece;
+    }
+    worker.submit(&first, nullptr, 5); // nothing
+    worker.submit(&first, "x", 0);
+    worker.submit(nullptr, "x", 1);
+    worker.drain();
+    EXPECT_EQ(first.taken, sent_first) << "a drain returns once everything is taken";
+    EXPECT_EQ(second.taken, sent_second);
+    EXPECT_FALSE(first.on_caller);
+    EXPECT_FALSE(second.on_caller);
+    worker.submit(&second, "tail", 4); // less than a chunk: taken when the worker goes
   }
-  EXPECT_EQ(pane.calls, (std::vector<std::string>{"a:refresh", "ab:suspend", "abc:resume",
-                                                  "abcd:clear", "abcde:end", "abcdef:position",
-                                                  "abcdefg:to 3", "abcdefgh:flash r1"}));
+  EXPECT_EQ(second.taken, sent_second + "tail");
 }
 
-// An interpreter as a text target, for feeding through the worker.
-class interpreting_pane : public trel_text_target {
+TEST(text_worker, runs_of_text_for_one_sink_arrive_in_few_calls) {
+  collecting_sink sink;
+  trel_text_worker worker;
+  for (int i = 0; i < 1000; i++)
+    worker.submit(&sink, "0123456789", 10);
+  worker.drain();
+  EXPECT_EQ(sink.taken.size(), 10000u);
+  EXPECT_EQ(sink.calls, 1) << "consecutive pieces for one sink join";
+}
+
+// A sink that waits for its own text from inside the worker must not hang.
+struct draining_sink : trel_text_sink {
+  explicit draining_sink(trel_text_worker &w) : worker(w) {}
+  void take_text(const char *, int length) override {
+    worker.drain();
+    taken += length;
+  }
+  trel_text_worker &worker;
+  int taken = 0;
+};
+
+TEST(text_worker, a_sink_that_drains_from_the_worker_goes_on) {
+  trel_text_worker worker;
+  draining_sink sink(worker);
+  std::string chunk(TREL_TEXT_WORKER_CHUNK, 'a');
+  worker.submit(&sink, chunk.data(), int(chunk.size()));
+  worker.drain();
+  EXPECT_EQ(sink.taken, int(chunk.size()));
+}
+
+// An interpreter as a text sink, for feeding through the worker.
+class interpreting_pane : public trel_text_sink {
 public:
   interpreting_pane() : store(limits()), ansi(store, limits()) { set_monospace(store, 1, 60); }
   static trel_text_limits limits() {
@@ -122,14 +110,7 @@ public:
     tight.max_bytes = 9000;
     return tight;
   }
-  void target_text(const char *text, int length) override { ansi.process_ansi_text(text, length); }
-  void target_refresh() override {}
-  void target_suspend() override {}
-  void target_resume() override {}
-  void target_clear() override {}
-  void target_scroll_to_end() override {}
-  int target_scroll_position() override { return 0; }
-  void target_set_scroll_position(int) override {}
+  void take_text(const char *text, int length) override { ansi.process_ansi_text(text, length); }
 
   trel_textctrl_store store;
   trel_ansi_interpreter ansi;
@@ -144,7 +125,7 @@ std::vector<std::string> render_runs(trel_ansi_interpreter &ansi) {
   return runs;
 }
 
-TEST(async_text_target, an_interpreter_fed_through_the_worker_ends_as_one_fed_directly) {
+TEST(text_worker, an_interpreter_fed_through_the_worker_ends_as_one_fed_directly) {
   // Coloured game-like text cut into the short pieces between records, with
   // sequences split across pieces.
   std::mt19937 random(99);
@@ -159,16 +140,18 @@ TEST(async_text_target, an_interpreter_fed_through_the_worker_ends_as_one_fed_di
     else
       stream += std::string(1 + random() % 30, char('a' + random() % 26));
   }
-  interpreting_pane direct, through;
+  interpreting_pane direct, through, other;
   {
-    trel_async_text_target target(through);
+    trel_text_worker worker;
     for (size_t at = 0; at < stream.size();) {
       size_t length = std::min(stream.size() - at, size_t(1 + random() % 200));
-      direct.target_text(stream.data() + at, int(length));
-      target.target_text(stream.data() + at, int(length));
+      direct.take_text(stream.data() + at, int(length));
+      worker.submit(&through, stream.data() + at, int(length));
+      // Another pane's text in between, as the channel window's is.
+      worker.submit(&other, "\x1b[31mx\n", 7);
       at += length;
     }
-    target.wait();
+    worker.drain();
     EXPECT_EQ(store_lines(through.store), store_lines(direct.store));
     EXPECT_EQ(store_colour_runs(through.store), store_colour_runs(direct.store));
   }
