@@ -171,20 +171,6 @@ struct beside_text_receiver : recording_receiver {
   bool runs_beside_text() const override { return true; }
 };
 
-// A main pane that counts the waits for its text.
-struct waiting_pane : trel_text_target {
-  int waits = 0;
-  void target_text(const char *, int) override {}
-  void target_wait() override { waits++; }
-  void target_refresh() override {}
-  void target_suspend() override {}
-  void target_resume() override {}
-  void target_clear() override {}
-  void target_scroll_to_end() override {}
-  int target_scroll_position() override { return 0; }
-  void target_set_scroll_position(int) override {}
-};
-
 TEST_F(record_routing, TheMainPaneTextIsFinishedBeforeWhatMayTouchIt) {
   trel_record_router router;
   int barriers = 0;
@@ -205,7 +191,7 @@ TEST_F(record_routing, TheMainPaneTextIsFinishedBeforeWhatMayTouchIt) {
   EXPECT_EQ(barriers, 2) << "nothing to settle, nothing to wait for";
 
   // The session's own records that reach beyond the router wait too.
-  waiting_pane main;
+  text_collector main;
   session.output().set_main(&main);
   struct own_case {
     const char *name;

@@ -53,6 +53,22 @@ struct recording_host : trel_session_host {
 };
 
 // Writes each record down as "tag#number=data".
+// The main pane as the output router sees it: collects the server text and
+// counts the waits for it.
+struct text_collector : trel_text_target {
+  std::string text;
+  int waits = 0;
+  void target_text(const char *t, int length) override { text.append(t, length); }
+  void target_wait() override { waits++; }
+  void target_refresh() override {}
+  void target_suspend() override {}
+  void target_resume() override {}
+  void target_clear() override { text.clear(); }
+  void target_scroll_to_end() override {}
+  int target_scroll_position() override { return 0; }
+  void target_set_scroll_position(int) override {}
+};
+
 struct recording_receiver : trel_record_receiver {
   std::vector<std::string> records;
   void receive_record(trel_tag tag, int number, const char *data, int length) override {

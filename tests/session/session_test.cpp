@@ -22,19 +22,6 @@
 
 namespace {
 
-// The main pane as the output router sees it: collects the server text.
-struct text_collector : trel_text_target {
-  std::string text;
-  void target_text(const char *t, int length) override { text.append(t, length); }
-  void target_refresh() override {}
-  void target_suspend() override {}
-  void target_resume() override {}
-  void target_clear() override { text.clear(); }
-  void target_scroll_to_end() override {}
-  int target_scroll_position() override { return 0; }
-  void target_set_scroll_position(int) override {}
-};
-
 std::string record_of(trel_tag tag, const std::string &data, int number = 0) {
   return std::to_string(static_cast<int>(tag)) + "#" + std::to_string(number) + "=" + data;
 }
