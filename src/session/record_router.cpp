@@ -35,8 +35,7 @@ int trel_record_router::route(trel_tag tag, int number, const char *data, int le
       if (text_barrier)
         text_barrier();
       receiver->records_settled();
-    }
-    else if (std::find(unsettled.begin(), unsettled.end(), receiver) == unsettled.end())
+    } else if (std::find(unsettled.begin(), unsettled.end(), receiver) == unsettled.end())
       unsettled.push_back(receiver);
   }
   return taken;

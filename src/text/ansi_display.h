@@ -28,7 +28,7 @@ public:
   trel_ansi_display(wxWindow *parent, const wxString &name);
   ~trel_ansi_display() override { settle_text(); }
 
-  // Server text is interpreted on worker's thread from now on (null: at
+  // Server text is interpreted on the worker's thread from now on (null: at
   // once, on the caller's). Every other call on the pane first waits until
   // the text before it is in, so the pane sees everything in order.
   void set_text_worker(trel_text_worker *worker) {

@@ -9,6 +9,7 @@
 #include "config/config_store.h"
 #include "support/debug_log_capture.h"
 #include "session/command_sink.h"
+#include "session/recording_session_host.h"
 #include "text/textctrl_store.h"
 #include "widgets/font.h"
 
@@ -51,20 +52,6 @@ public:
   std::vector<std::string> added;
   std::vector<std::string> checks;
   int resets = 0;
-};
-
-// A text target that keeps what it was given (the main pane).
-class main_target : public trel_text_target {
-public:
-  void target_text(const char *bytes, int length) override { text.append(bytes, length); }
-  void target_refresh() override {}
-  void target_suspend() override {}
-  void target_resume() override {}
-  void target_clear() override { text.clear(); }
-  void target_scroll_to_end() override {}
-  int target_scroll_position() override { return 0; }
-  void target_set_scroll_position(int) override {}
-  std::string text;
 };
 
 std::string pane_text(trel_ansi_display *pane) {
@@ -115,7 +102,7 @@ protected:
   std::unique_ptr<trel_font> font;
   recording_sink sink;
   recording_menu menu;
-  main_target main;
+  text_collector main; // the main pane
   trel_output_router output;
   trel_record_router router;
   std::unique_ptr<trel_popup_controller> controller;

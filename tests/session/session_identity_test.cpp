@@ -108,23 +108,11 @@ protected:
 
   std::string stored_key() { return trel_server_key_store(config_dir.c_str()).find("localhost"); }
 
-  struct collector : trel_text_target {
-    std::string text;
-    void target_text(const char *t, int length) override { text.append(t, length); }
-    void target_refresh() override {}
-    void target_suspend() override {}
-    void target_resume() override {}
-    void target_clear() override { text.clear(); }
-    void target_scroll_to_end() override {}
-    int target_scroll_position() override { return 0; }
-    void target_set_scroll_position(int) override {}
-  };
-
   static std::string root, config_dir;
   static std::unique_ptr<server_identity> first, second;
   trel_scripted_server server;
   recording_host host;
-  collector main_pane;
+  text_collector main_pane;
   std::unique_ptr<trel_session> session;
 };
 
