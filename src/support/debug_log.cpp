@@ -236,12 +236,14 @@ bool trel_client_debug_logfile_is_open() {
 }
 
 const char *trel_client_get_debug_logfile_path() {
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
   automatic_open_attempt();
   log_state &s = state();
   return s.has_path ? s.path.c_str() : nullptr;
 }
 
 bool trel_client_debug_logfile_failed() {
+  std::lock_guard<std::recursive_mutex> lock(log_mutex());
   automatic_open_attempt();
   return state().failed != 0;
 }

@@ -150,6 +150,7 @@ void trel_ansi_display::update_scrollbar() {
 }
 
 void trel_ansi_display::set_lock(bool locked) {
+  settle_text(); // the worker's appends read the lock flag
   follow = locked ? 0 : 1;
   text->store().set_scroll_locked(locked ? 1 : 0);
   if (on_lock_changed)
@@ -305,6 +306,7 @@ bool trel_ansi_display::animation_callback(int elapsed_ms) {
 }
 
 void trel_ansi_display::on_scroll(wxScrollEvent &event) {
+  settle_text();
   int thumb = event.GetPosition();
   int last = text->store().get_current_line();
   int visible = get_visible_line_count();

@@ -98,6 +98,8 @@ public:
   void clear_selection() { text->clear_selection(); }
 
   // Scrolling and the scroll lock.
+  // Also asked on the worker's thread (the reset code), so it must not
+  // settle; the size and font it reads change only after a settle.
   int get_visible_line_count() override { return text->get_visible_line_count(); }
   void update_scrollbar();
   void scroll_to_end() override;

@@ -1,8 +1,9 @@
 // The text worker: one chunk filling, one queued, one being interpreted.
 #include "text/text_worker.h"
 
+#include <climits>
 #include <cstring>
-#include <system_error>
+#include <exception>
 
 #include "support/debug_log.h"
 
@@ -28,7 +29,7 @@ void trel_text_worker::submit(trel_text_sink *sink, const char *text, int length
   segment_head head;
   if (has_last_) {
     std::memcpy(&head, filling_.data() + last_head_, sizeof head);
-    if (head.sink == sink && uint64_t(head.length) + uint64_t(length) <= UINT32_MAX) {
+    if (head.sink == sink && int64_t(head.length) + length <= INT_MAX) {
       // More text for the same pane: the segment grows.
       head.length += uint32_t(length);
       std::memcpy(filling_.data() + last_head_, &head, sizeof head);
@@ -76,15 +77,22 @@ void trel_text_worker::hand_over() {
     try {
       thread_ = std::thread([this] { run(); });
       worker_id_ = thread_.get_id();
-    } catch (const std::system_error &) {
+    } catch (const std::exception &) {
       start_failed_ = true;
       if (debug_level >= 1)
         trel_client_debug_printf("trel_text_worker: no thread, text is interpreted in place.\n");
     }
   }
   if (start_failed_) {
-    take_all(filling_);
-    filling_.clear();
+    // Taken from a buffer of its own, so that a sink that submits or
+    // settles meanwhile finds an empty one.
+    std::vector<char> chunk;
+    chunk.swap(filling_);
+    take_all(chunk);
+    if (filling_.empty()) {
+      chunk.clear();
+      filling_.swap(chunk); // keep the capacity
+    }
     return;
   }
   {
@@ -109,7 +117,14 @@ void trel_text_worker::run() {
     busy_ = true;
     lock.unlock();
     changed_.notify_all(); // the queue has room again
-    take_all(working);
+    try {
+      take_all(working);
+    } catch (const std::exception &) {
+      // Out of memory inside a pane: its chunk is lost, the client goes on.
+      if (debug_level >= 1)
+        trel_client_debug_printf("trel_text_worker: text of %zu bytes lost, out of memory.\n",
+                                 working.size());
+    }
     working.clear();
     lock.lock();
     busy_ = false;
