@@ -112,7 +112,7 @@ void trel_ansi_interpreter::interpret(const char *bytes, int length) {
         // The usual line end, a carriage return and a line feed: the return
         // is dropped, so the line goes out through the piece.
         if (in[j] == '\r' && j + 1 < length && in[j + 1] == '\n' && j - i < TREL_ANSI_PIECE_SIZE) {
-          trel_copy_short(piece, bytes + i, size_t(j - i));
+          trel_copy_text(piece, bytes + i, size_t(j - i));
           piece[j - i] = '\n';
           add_piece(piece, j - i + 1, !tabs);
           i = j + 2;
@@ -120,7 +120,7 @@ void trel_ansi_interpreter::interpret(const char *bytes, int length) {
           continue;
         }
       }
-      std::memcpy(piece + filled, in + i, size_t(j - i));
+      trel_copy_text(piece + filled, bytes + i, size_t(j - i));
       filled += j - i;
       piece_clean = piece_clean && !tabs;
       i = j;

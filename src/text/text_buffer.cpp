@@ -29,24 +29,6 @@ bool trel_text_buffer::grow(size_t needed) {
   return true;
 }
 
-char *trel_text_buffer::reserve_tail(uint32_t count) {
-  size_t needed = size_t(size_) + count;
-  if (needed > capacity_ && !grow(needed))
-    return nullptr;
-  return data_.get() + size_;
-}
-
-int trel_text_buffer::append(const char *bytes, uint32_t count) {
-  if (count == 0)
-    return 1;
-  char *tail = reserve_tail(count);
-  if (!tail)
-    return 0;
-  std::memcpy(tail, bytes, count);
-  size_ += count;
-  return 1;
-}
-
 void trel_text_buffer::drop_front(uint32_t new_head) {
   if (new_head > size_)
     new_head = size_;
@@ -73,6 +55,6 @@ void trel_text_buffer::clear() {
   }
 }
 
-void trel_copy_short(char *to, const char *from, size_t count) {
+void trel_copy_long(char *to, const char *from, size_t count) {
   std::memcpy(to, from, count);
 }

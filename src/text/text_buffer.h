@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 class trel_text_buffer {
@@ -24,10 +25,15 @@ public:
   // Room for count more bytes at the end; returns where they go (owned by the
   // buffer, valid until the next call that may grow or compact it), or null
   // when memory ran out. Fill them, then commit() the number written.
-  char *reserve_tail(uint32_t count);
+  char *reserve_tail(uint32_t count) {
+    size_t needed = size_t(size_) + count;
+    if (needed > capacity_ && !grow(needed))
+      return nullptr;
+    return data_.get() + size_;
+  }
   void commit(uint32_t count) { size_ += count; }
   // Appends count bytes; returns 0 (and keeps the old content) when memory ran out.
-  int append(const char *bytes, uint32_t count);
+  inline int append(const char *bytes, uint32_t count);
 
   // Forgets the bytes before offset new_head (clamped to size()).
   void drop_front(uint32_t new_head);
@@ -66,6 +72,52 @@ inline bool trel_text_compaction_due(size_t dead, size_t live, size_t minimum) {
 
 // memcpy through a call of the library's own: where the compiler sees a bound
 // on the length (at most a piece, say) it expands a copy in place with a
-// string instruction, which starts far slower than the library's copy of the
-// short lengths that such places mostly copy.
-void trel_copy_short(char *to, const char *from, size_t count);
+// string instruction, which starts far slower than the library's copy.
+void trel_copy_long(char *to, const char *from, size_t count);
+
+// Copies count bytes (the areas must not overlap). Text arrives in runs of a
+// colour, mostly a few words long: up to 32 bytes are copied in place with
+// two overlapping moves, which costs less than the call of the library's copy.
+inline void trel_copy_text(char *to, const char *from, size_t count) {
+  if (count > 32) {
+    trel_copy_long(to, from, count);
+  } else if (count >= 16) {
+    char head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + count - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + count - 16, tail, 16);
+  } else if (count >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + count - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + count - 8, &tail, 8);
+  } else if (count >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + count - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + count - 4, &tail, 4);
+  } else if (count >= 2) {
+    uint16_t head, tail;
+    std::memcpy(&head, from, 2);
+    std::memcpy(&tail, from + count - 2, 2);
+    std::memcpy(to, &head, 2);
+    std::memcpy(to + count - 2, &tail, 2);
+  } else if (count == 1) {
+    to[0] = from[0];
+  }
+}
+
+// Inline: the text panes append a colour run at a time, mostly a few words.
+inline int trel_text_buffer::append(const char *bytes, uint32_t count) {
+  if (count == 0)
+    return 1;
+  char *tail = reserve_tail(count);
+  if (!tail)
+    return 0;
+  trel_copy_text(tail, bytes, count);
+  size_ += count;
+  return 1;
+}

@@ -1,5 +1,6 @@
 // The bulk scans of plain text against byte-at-a-time versions of the same
-// rules, over random text of every length around the 16-byte blocks.
+// rules, over random text of every length around the 16-byte blocks; and the
+// short-text copy against a byte-wise one.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "text/byte_scan.h"
+#include "text/text_buffer.h"
 
 namespace {
 
@@ -32,6 +34,23 @@ TEST(byte_scan_test, bulk_scans_match_byte_at_a_time_scans) {
         feeds.push_back(i);
     trel_for_each_byte(bytes, text.size(), '\n', [&](size_t at) { found.push_back(at); });
     ASSERT_EQ(feeds, found) << round;
+  }
+}
+
+TEST(byte_scan_test, short_copies_copy_exactly_their_bytes) {
+  // Every length around the overlapping moves' sizes, at every offset: the
+  // copy holds the source's bytes and nothing around it changes.
+  std::string source;
+  for (int i = 0; i < 200; i++)
+    source += char('A' + i % 57);
+  for (size_t length = 0; length <= 70; length++) {
+    for (size_t offset = 0; offset < 8; offset++) {
+      std::string target(100, '.');
+      trel_copy_text(&target[offset + 10], source.data() + offset, length);
+      std::string expected(100, '.');
+      expected.replace(offset + 10, length, source.substr(offset, length));
+      ASSERT_EQ(target, expected) << "length " << length << " offset " << offset;
+    }
   }
 }
 
