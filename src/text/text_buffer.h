@@ -75,39 +75,33 @@ inline bool trel_text_compaction_due(size_t dead, size_t live, size_t minimum) {
 // string instruction, which starts far slower than the library's copy.
 void trel_copy_long(char *to, const char *from, size_t count);
 
+// Copies count bytes, from size to 2 * size of them, with two moves of size
+// bytes that overlap in the middle; the fixed size makes each move a load
+// and a store.
+template <size_t size> inline void trel_copy_ends(char *to, const char *from, size_t count) {
+  char head[size], tail[size];
+  std::memcpy(head, from, size);
+  std::memcpy(tail, from + count - size, size);
+  std::memcpy(to, head, size);
+  std::memcpy(to + count - size, tail, size);
+}
+
 // Copies count bytes (the areas must not overlap). Text arrives in runs of a
 // colour, mostly a few words long: up to 32 bytes are copied in place with
 // two overlapping moves, which costs less than the call of the library's copy.
 inline void trel_copy_text(char *to, const char *from, size_t count) {
-  if (count > 32) {
+  if (count > 32)
     trel_copy_long(to, from, count);
-  } else if (count >= 16) {
-    char head[16], tail[16];
-    std::memcpy(head, from, 16);
-    std::memcpy(tail, from + count - 16, 16);
-    std::memcpy(to, head, 16);
-    std::memcpy(to + count - 16, tail, 16);
-  } else if (count >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + count - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + count - 8, &tail, 8);
-  } else if (count >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + count - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + count - 4, &tail, 4);
-  } else if (count >= 2) {
-    uint16_t head, tail;
-    std::memcpy(&head, from, 2);
-    std::memcpy(&tail, from + count - 2, 2);
-    std::memcpy(to, &head, 2);
-    std::memcpy(to + count - 2, &tail, 2);
-  } else if (count == 1) {
+  else if (count >= 16)
+    trel_copy_ends<16>(to, from, count);
+  else if (count >= 8)
+    trel_copy_ends<8>(to, from, count);
+  else if (count >= 4)
+    trel_copy_ends<4>(to, from, count);
+  else if (count >= 2)
+    trel_copy_ends<2>(to, from, count);
+  else if (count == 1)
     to[0] = from[0];
-  }
 }
 
 // Inline: the text panes append a colour run at a time, mostly a few words.
