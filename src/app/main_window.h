@@ -20,6 +20,7 @@
 #include <wx/bitmap.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ class trel_mw : public trel_frame,
                 public trel_config_observer,
                 public trel_pane_flasher {
 public:
+  // How often a flood that keeps the socket full paints the panes.
+  static constexpr int FLOOD_PAINT_MS = 60;
+
   trel_mw(const wxString &title, const wxPoint &position, const wxSize &size);
   ~trel_mw() override;
 
@@ -150,6 +154,7 @@ private:
   void OnTimer(wxTimerEvent &event);
   // The connection's socket has data: read it now, between ticks.
   void on_socket_ready();
+  void paint_during_flood();
   // Runs the main timer while a tick has work (an animation, the exit
   // countdown, a deferred request, output to send, a connect under way,
   // data TLS holds) and stops it otherwise; the socket watch wakes the
@@ -200,6 +205,7 @@ private:
   std::unique_ptr<trel_automap_controller> automap;
   std::unique_ptr<trel_audio_controller> audio;
   wxTimer main_timer;
+  std::chrono::steady_clock::time_point flood_painted_at;
   trel_socket_watch socket_watch{[this] { on_socket_ready(); }};
   // A browser child may still report a failed start (the tick polls it).
   bool browser_pending = false;

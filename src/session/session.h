@@ -74,6 +74,9 @@ public:
   // TLS holds decrypted. Otherwise a readable-socket watch may stand in
   // for the timer.
   bool needs_ticks() const;
+  // Whether the last read stopped at its budget with the socket still full:
+  // the server floods faster than the client reads.
+  bool read_budget_spent() const { return budget_spent; }
   // The connection's descriptor while it is up, for that watch; -1 otherwise.
   int watch_descriptor() const { return up ? socket.watch_descriptor() : -1; }
   bool is_connected();
@@ -123,6 +126,7 @@ private:
   unsigned char read_buffer[READ_SIZE];
   bool started = false;
   bool up = false;
+  bool budget_spent = false;
   int session = not_logged_in;
   // A "login" record only marks these; run_marked_work applies them.
   bool login_pending = false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 trel_embedded_window *trel_embedded_window::animation_head = nullptr;
+unsigned trel_embedded_window::repaint_round = 0;
 
 trel_embedded_window::trel_embedded_window(wxWindow *parent, wxWindowID id, const wxString &name,
                                            const wxPoint &position, const wxSize &size, long style)
@@ -66,6 +67,7 @@ trel_bitmap &trel_embedded_window::render() {
 
 void trel_embedded_window::on_paint(wxPaintEvent &) {
   wxPaintDC dc(this);
+  repaint_asked = false;
   if (!IsShown())
     return;
   paint_to_bitmap(*offscreen_bitmap);

@@ -33,8 +33,20 @@ public:
   virtual void set_size(int width, int height);
   virtual void force_layout() { size_changed(true); }
 
-  // Repaint the whole pane later, without erasing.
-  void request_repaint() { Refresh(false); }
+  // Repaint the whole pane later, without erasing. A flood of records asks
+  // this of the same pane thousands of times between two paints, and every
+  // ask costs the toolkit a merge of regions: the first ask of a round of
+  // reading is enough until the pane has painted.
+  void request_repaint() {
+    if (repaint_asked && asked_in_round == repaint_round)
+      return;
+    repaint_asked = true;
+    asked_in_round = repaint_round;
+    Refresh(false);
+  }
+  // A new round of reading: every pane asks the toolkit again, so that an
+  // ask the toolkit dropped (a hidden pane, say) is not remembered for long.
+  static void new_repaint_round() { repaint_round++; }
   void start_animation();
   // The standard 16-step border flash.
   void flash();
@@ -71,8 +83,13 @@ private:
   // The toolkit bitmap the offscreen bitmap is copied into, kept between
   // paints so a repaint allocates nothing.
   wxBitmap screen_bitmap;
+  // Whether a repaint was asked of the toolkit since the last paint, and in
+  // which round of reading.
+  bool repaint_asked = false;
+  unsigned asked_in_round = 0;
 
   static trel_embedded_window *animation_head;
+  static unsigned repaint_round;
 };
 
 // A group of child panes inside a rectangle of its parent, with no window of its own.
