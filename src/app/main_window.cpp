@@ -175,7 +175,7 @@ void trel_mw::on_socket_ready() {
   if (destroying || !loop.is_constructed())
     return;
   session->socket_handler();
-  paint_during_flood();
+  after_reading();
   socket_watch.watch(-1);
   wxWakeUpIdle();
 }
@@ -184,12 +184,11 @@ void trel_mw::on_socket_ready() {
 // reading, and both come before the toolkit's painting: the panes would
 // stand still until the flood ends. So a flood paints them itself, a few
 // times a second.
-void trel_mw::paint_during_flood() {
+void trel_mw::after_reading() {
   trel_embedded_window::new_repaint_round();
   if (!session->read_budget_spent())
     return;
   const auto now = std::chrono::steady_clock::now();
-
   if (now - flood_painted_at < std::chrono::milliseconds(FLOOD_PAINT_MS))
     return;
   flood_painted_at = now;
@@ -230,7 +229,7 @@ void trel_mw::give_input_focus() {
 
 void trel_mw::socket_handler() {
   session->socket_handler();
-  paint_during_flood();
+  after_reading();
 }
 
 void trel_mw::animation_tick(int milliseconds) {

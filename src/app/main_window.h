@@ -154,7 +154,9 @@ private:
   void OnTimer(wxTimerEvent &event);
   // The connection's socket has data: read it now, between ticks.
   void on_socket_ready();
-  void paint_during_flood();
+  // After each round of reading: the panes ask for repaints afresh, and a
+  // flood paints them now and then (see FLOOD_PAINT_MS).
+  void after_reading();
   // Runs the main timer while a tick has work (an animation, the exit
   // countdown, a deferred request, output to send, a connect under way,
   // data TLS holds) and stops it otherwise; the socket watch wakes the
