@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -180,6 +181,33 @@ void trel_bitmap::copy_from(const trel_bitmap &other) {
   pixels_ = other.pixels_;
   width_ = other.width_;
   height_ = other.height_;
+}
+
+unsigned trel_bitmap_to_argb32(const trel_bitmap &bitmap, int x, int y, int width, int height,
+                               uint8_t *out, int out_stride) {
+  const int left = std::max(0, x), top = std::max(0, y);
+  const int right = int(std::min<int64_t>(bitmap.width(), int64_t(x) + std::max(0, width)));
+  const int bottom = int(std::min<int64_t>(bitmap.height(), int64_t(y) + std::max(0, height)));
+  uint32_t alpha_and = 0xff000000u;
+  for (int row = top; row < bottom; row++) {
+    const uint8_t *s = bitmap.row(row);
+    uint8_t *d = out + static_cast<ptrdiff_t>(row) * out_stride;
+    // Whole words, so that the compiler turns the loop into vector shuffles.
+    for (int column = left; column < right; column++) {
+      uint32_t pixel;
+      std::memcpy(&pixel, s + column * 4, 4);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // In memory red, green, blue, alpha: as a word 0xAABBGGRR.
+      const uint32_t word = (pixel & 0xff00ff00u) | (pixel & 0xffu) << 16 | (pixel >> 16 & 0xffu);
+#else
+      // As a word 0xRRGGBBAA.
+      const uint32_t word = pixel >> 8 | pixel << 24;
+#endif
+      std::memcpy(d + column * 4, &word, 4);
+      alpha_and &= word;
+    }
+  }
+  return (alpha_and | 0x00ffffffu) >> 24;
 }
 
 void trel_bitmap::ClearAlpha() {

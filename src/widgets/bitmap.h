@@ -21,6 +21,14 @@ struct trel_point {
 };
 
 class trel_glyph_table;
+class trel_bitmap;
+
+// Copies the pixels of the area at (x, y) of width by height (cut to the
+// bitmap) to the same place in rows of native 32-bit words 0xAARRGGBB, the
+// layout of cairo's 32-bit image formats, whose rows start out_stride bytes
+// apart. Returns the AND of the alpha bytes copied: 255 when all are opaque.
+unsigned trel_bitmap_to_argb32(const trel_bitmap &bitmap, int x, int y, int width, int height,
+                               uint8_t *out, int out_stride);
 
 // Pixels are 4 bytes each in the order red, green, blue, alpha; rows are
 // stride bytes apart. A new bitmap is opaque black.

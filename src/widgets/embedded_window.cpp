@@ -71,6 +71,9 @@ void trel_embedded_window::on_paint(wxPaintEvent &) {
   if (!IsShown())
     return;
   paint_to_bitmap(*offscreen_bitmap);
+  // The toolkit draws only what the paint's region holds.
+  if (screen_image.draw(*offscreen_bitmap, GetUpdateRegion().GetBox(), dc))
+    return;
   if (trel_bitmap_copy_to_wx(*offscreen_bitmap, screen_bitmap))
     dc.DrawBitmap(screen_bitmap, 0, 0, false);
 }

@@ -5,6 +5,7 @@
 // child panes) and trel_frame (the base of the top-level frames).
 #pragma once
 #include "widgets/bitmap.h"
+#include "widgets/screen_image.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
@@ -80,8 +81,10 @@ private:
   // Replaces the bitmap when the size differs from the window's; true if it did.
   bool resize_bitmap(int width, int height);
 
-  // The toolkit bitmap the offscreen bitmap is copied into, kept between
-  // paints so a repaint allocates nothing.
+  // What the offscreen bitmap is copied into, kept between paints so that a
+  // repaint allocates nothing: the drawing library's image, or where that
+  // cannot draw (another toolkit, transparent pixels) a toolkit bitmap.
+  trel_screen_image screen_image;
   wxBitmap screen_bitmap;
   // Whether a repaint was asked of the toolkit since the last paint, and in
   // which round of reading.

@@ -309,4 +309,55 @@ TEST_F(text_fixture, SlotsFillEmptyAndRefuseBadCodes) {
   EXPECT_EQ(font.text_width("B", 1), 0);
 }
 
+// The copy for the screen: native words 0xAARRGGBB at the same place in
+// rows of another stride, only inside the area, and the AND of the alpha
+// bytes it copied.
+TEST(BitmapToArgb32, CopiesTheAreaAsNativeWords) {
+  const trel_bitmap source = numbered_source();
+  struct area_case {
+    int x, y, width, height;
+    int left, top, right, bottom; // what the copy covers
+  };
+  const area_case cases[] = {
+      {0, 0, 4, 3, 0, 0, 4, 3},   {1, 1, 2, 1, 1, 1, 3, 2},   {-2, -1, 4, 3, 0, 0, 2, 2},
+      {3, 2, 9, 9, 3, 2, 4, 3},   {0, 0, 0, 3, 0, 0, 0, 0},   {5, 0, 2, 2, 0, 0, 0, 0},
+      {0, 0, -1, -1, 0, 0, 0, 0}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0},
+      {2, INT_MAX, INT_MAX, INT_MAX, 0, 0, 0, 0}};
+  const int stride = 7 * 4; // wider than the source's rows
+  for (const area_case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "area " << c.x << "," << c.y << " " << c.width << "x"
+                                      << c.height);
+    std::vector<uint32_t> out(7 * 3, 0x12345678u);
+    unsigned alpha = 255;
+    for (int y = c.top; y < c.bottom; y++)
+      for (int x = c.left; x < c.right; x++)
+        alpha &= source.row(y)[x * 4 + 3];
+    EXPECT_EQ(trel_bitmap_to_argb32(source, c.x, c.y, c.width, c.height,
+                                    reinterpret_cast<uint8_t *>(out.data()), stride),
+              alpha);
+    for (int y = 0; y < 3; y++)
+      for (int x = 0; x < 7; x++) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        uint32_t expected = 0x12345678u;
+        if (inside) {
+          const uint8_t *p = source.row(y) + x * 4;
+          expected = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+        EXPECT_EQ(out[y * 7 + x], expected) << "at " << x << "," << y;
+      }
+  }
+}
+
+TEST(BitmapToArgb32, OpaqueBitmapGives255) {
+  trel_bitmap b(33, 2); // a width that leaves a tail after whole vectors
+  b.Clear(white);
+  std::vector<uint32_t> out(33 * 2);
+  EXPECT_EQ(trel_bitmap_to_argb32(b, 0, 0, 33, 2, reinterpret_cast<uint8_t *>(out.data()), 33 * 4),
+            255u);
+  EXPECT_EQ(out[65], 0xffffffffu);
+  b.row(1)[32 * 4 + 3] = 254;
+  EXPECT_EQ(trel_bitmap_to_argb32(b, 0, 0, 33, 2, reinterpret_cast<uint8_t *>(out.data()), 33 * 4),
+            254u) << "the last pixel of the last row counts too";
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 
 #include "widgets/bitmap_test_util.h"
+#include "widgets/screen_image.h"
 #include "widgets/wx_bitmap.h"
 
 namespace {
@@ -136,6 +137,46 @@ TEST(BitmapToWx, RefilledTargetDrawsItsNewPixels) {
   ASSERT_TRUE(back.HasAlpha());
   EXPECT_EQ(back.GetAlpha(0, 0), 0);
   EXPECT_EQ(back.GetAlpha(1, 0), 255);
+}
+
+// The way panes reach the screen: the pixels of the area land where they
+// belong with their colours, pixels outside the area are not drawn, the image
+// is reused for a new content and replaced for a new size, and a bitmap with
+// a transparent pixel is left to the caller.
+TEST(ScreenImage, DrawsTheAreaOfAnOpaqueBitmap) {
+  trel_screen_image image;
+  const trel_colour colours[] = {{200, 10, 10}, {10, 200, 10}, {10, 10, 200}};
+  for (int width : {6, 6, 9}) {
+    for (const auto &colour : colours) {
+      SCOPED_TRACE(::testing::Message() << "width " << width << " colour " << colour);
+      trel_bitmap pane(width, 4);
+      pane.Clear(colour);
+      pane.set_pixel(4, 3, 1, 2, 3);
+      wxBitmap screen(width, 4, 24);
+      {
+        wxMemoryDC dc(screen);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const wxRect area(1, 1, width - 1, 3);
+        dc.SetClippingRegion(area);
+        ASSERT_TRUE(image.draw(pane, area, dc));
+      }
+      const wxImage shown = screen.ConvertToImage();
+      auto shown_at = [&](int x, int y) {
+        return trel_colour{shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)};
+      };
+      EXPECT_EQ(shown_at(1, 1), colour);
+      EXPECT_EQ(shown_at(width - 1, 2), colour);
+      EXPECT_EQ(shown_at(4, 3), (trel_colour{1, 2, 3}));
+      EXPECT_EQ(shown_at(0, 2), (trel_colour{255, 255, 255})) << "left of the area";
+      EXPECT_EQ(shown_at(3, 0), (trel_colour{255, 255, 255})) << "above the area";
+    }
+  }
+  trel_bitmap transparent(6, 4);
+  transparent.row(2)[2 * 4 + 3] = 0;
+  wxBitmap screen(6, 4, 24);
+  wxMemoryDC dc(screen);
+  EXPECT_FALSE(image.draw(transparent, wxRect(0, 0, 6, 4), dc));
 }
 
 } // namespace
