@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The performance baseline: builds the client and the benchmarks in build/,
-# runs every benchmark and the end-to-end ingest run under Xvfb, and prints
-# one table of figures with their targets. Raw results stay in
-# build/bench-results/.
+# runs every benchmark three times and the end-to-end ingest run three times
+# under Xvfb, and prints one table of figures (the medians) with their
+# targets. Raw results stay in build/bench-results/.
 #   bench/run_all.sh [--bytes N]     (N: bytes of the ingest stream, 50 MB by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,10 +18,13 @@ bash "$root/scripts/build.sh" "$build" >&2
 mkdir -p "$results"
 
 # One CSV per benchmark family: the CSV format has one header for all rows,
-# and the families count different things.
+# and the families count different things. Each benchmark runs three times
+# and the table gives the median: on this small shared machine one run can
+# be off by several per cent.
 run_bench() { # program, benchmark family
   echo "== $1 $2" >&2
   "$build/bench/$1" --benchmark_filter="^$2(/|\$)" --benchmark_format=csv \
+    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     >"$results/$2.csv" 2>"$results/$2.err"
 }
 run_bench stream_bench bm_stream_framing
@@ -33,17 +36,28 @@ run_bench text_bench bm_memory_100k_lines
 run_bench pane_bench bm_paint_main_pane
 run_bench bitmap_bench BM_text_pane
 
-echo "== ingest_driver ($bytes bytes)" >&2
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$build/bench/ingest_driver" --client "$build/src/quenmar" --bytes "$bytes" \
-  >"$results/ingest.txt" 2> >(tee "$results/ingest.err" >&2) || {
-  echo "the ingest run failed; see $results/ingest.err" >&2
-  exit 1
-}
+# The end-to-end run shares two cores with its own server and the X
+# server, and its ingest rate varies by up to a fifth from run to run: it
+# runs three times, and the table gives the run with the median ingest rate
+# (all three rates are shown).
+ingest_runs=()
+for run in 1 2 3; do
+  echo "== ingest_driver ($bytes bytes), run $run of 3" >&2
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bench/ingest_driver" --client "$build/src/quenmar" --bytes "$bytes" \
+    >"$results/ingest-$run.txt" 2> >(tee "$results/ingest-$run.err" >&2) || {
+    echo "the ingest run failed; see $results/ingest-$run.err" >&2
+    exit 1
+  }
+  ingest_runs+=("$(sed -n 's/^ingest_mb_per_second=//p' "$results/ingest-$run.txt") $run")
+done
+median_run=$(printf '%s\n' "${ingest_runs[@]}" | sort -g | sed -n 2p | cut -d' ' -f2)
+cp "$results/ingest-$median_run.txt" "$results/ingest.txt"
+ingest_rates=$(printf '%s\n' "${ingest_runs[@]}" | sort -k2 -n | awk '{ printf "%s%.0f", (NR > 1 ? " / " : ""), $1 }')
 
 # One column of one benchmark's CSV row ("" when missing).
-bench_value() { # benchmark family, benchmark name, column
-  awk -F, -v name="\"$2\"" -v column="$3" '
+bench_value() { # benchmark family, benchmark name, column (of the median of the runs)
+  awk -F, -v name="\"$2_median\"" -v column="$3" '
     NR == 1 || /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
     $1 == name { print $(col[column]); exit }' "$results/$1.csv"
 }
@@ -90,6 +104,7 @@ row "heap of a pane holding 100k lines" \
   "$(num "$(bench_value bm_memory_100k_lines bm_memory_100k_lines/iterations:3 heap_MB)" 1 %.1f)" MB "" ""
 row "end to end: ingest rate ($(num "$(ingest_value ingest_bytes)" 1e-6 %.0f) MB, every panel on)" \
   "$(num "$(ingest_value ingest_mb_per_second)" 1 %.1f)" MB/s ">= 150" "v >= 150"
+row "  ingest rate of each run (1 / 2 / 3)" "$ingest_rates" MB/s "" ""
 row "  seconds until handled (Return after the last byte)" \
   "$(num "$(ingest_value ingest_seconds)" 1 %.2f)" s "" ""
 row "  seconds until the client read the last byte" \
