@@ -182,17 +182,14 @@ void trel_mw::on_socket_ready() {
 
 // While the server keeps the socket full, the timer and the watch take turns
 // reading, and both come before the toolkit's painting: the panes would
-// stand still until the flood ends. So a flood paints them itself, a few
-// times a second.
+// stand still until the flood ends. So a flood paints them itself whenever
+// no pane has painted for a while.
 void trel_mw::after_reading() {
   trel_embedded_window::new_repaint_round();
-  if (!session->read_budget_spent())
-    return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - flood_painted_at < std::chrono::milliseconds(FLOOD_PAINT_MS))
-    return;
-  flood_painted_at = now;
-  Update();
+  if (session->read_cut_short() &&
+      std::chrono::steady_clock::now() - trel_embedded_window::last_paint() >=
+          std::chrono::milliseconds(FLOOD_PAINT_MS))
+    Update();
 }
 
 void trel_mw::update_wakeups() {

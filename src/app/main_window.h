@@ -44,7 +44,8 @@ class trel_mw : public trel_frame,
                 public trel_config_observer,
                 public trel_pane_flasher {
 public:
-  // How often a flood that keeps the socket full paints the panes.
+  // A flood that keeps the socket full paints the panes once none has
+  // painted for this long.
   static constexpr int FLOOD_PAINT_MS = 60;
 
   trel_mw(const wxString &title, const wxPoint &position, const wxSize &size);
@@ -207,7 +208,6 @@ private:
   std::unique_ptr<trel_automap_controller> automap;
   std::unique_ptr<trel_audio_controller> audio;
   wxTimer main_timer;
-  std::chrono::steady_clock::time_point flood_painted_at;
   trel_socket_watch socket_watch{[this] { on_socket_ready(); }};
   // A browser child may still report a failed start (the tick polls it).
   bool browser_pending = false;

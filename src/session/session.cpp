@@ -135,19 +135,21 @@ void trel_session::service_socket() {
   record_router.begin_batch();
   output_router.begin_batch();
   auto input_checked = read_start;
-  budget_spent = false;
+  cut_short = false;
   while ((got = socket.nonblocking_read(read_buffer, READ_SIZE)) > 0) {
     process_socket_data(read_buffer, got);
     const auto now = std::chrono::steady_clock::now();
     if (now - read_start >= std::chrono::milliseconds(TICK_READ_BUDGET_MS)) {
-      budget_spent = true;
+      cut_short = true;
       break;
     }
     // Asking the toolkit costs a system call: once a millisecond at most.
     if (now - input_checked >= std::chrono::milliseconds(INPUT_CHECK_MS)) {
       input_checked = now;
-      if (host.input_waiting())
+      if (host.input_waiting()) {
+        cut_short = true;
         break;
+      }
     }
   }
   // The main pane may still be interpreting: everything after the read loop

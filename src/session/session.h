@@ -74,9 +74,10 @@ public:
   // TLS holds decrypted. Otherwise a readable-socket watch may stand in
   // for the timer.
   bool needs_ticks() const;
-  // Whether the last read stopped at its budget with the socket still full:
-  // the server floods faster than the client reads.
-  bool read_budget_spent() const { return budget_spent; }
+  // Whether the last read loop stopped with data still coming (its budget
+  // spent, or the toolkit's events waiting): the server sends faster than
+  // the client reads.
+  bool read_cut_short() const { return cut_short; }
   // The connection's descriptor while it is up, for that watch; -1 otherwise.
   int watch_descriptor() const { return up ? socket.watch_descriptor() : -1; }
   bool is_connected();
@@ -126,7 +127,7 @@ private:
   unsigned char read_buffer[READ_SIZE];
   bool started = false;
   bool up = false;
-  bool budget_spent = false;
+  bool cut_short = false;
   int session = not_logged_in;
   // A "login" record only marks these; run_marked_work applies them.
   bool login_pending = false;

@@ -10,6 +10,7 @@
 
 trel_embedded_window *trel_embedded_window::animation_head = nullptr;
 unsigned trel_embedded_window::repaint_round = 0;
+std::chrono::steady_clock::time_point trel_embedded_window::last_painted;
 
 trel_embedded_window::trel_embedded_window(wxWindow *parent, wxWindowID id, const wxString &name,
                                            const wxPoint &position, const wxSize &size, long style)
@@ -68,6 +69,7 @@ trel_bitmap &trel_embedded_window::render() {
 void trel_embedded_window::on_paint(wxPaintEvent &) {
   wxPaintDC dc(this);
   repaint_asked = false;
+  last_painted = std::chrono::steady_clock::now();
   if (!IsShown())
     return;
   paint_to_bitmap(*offscreen_bitmap);

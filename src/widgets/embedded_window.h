@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <memory>
 
 class trel_embedded_window : public wxWindow {
@@ -48,6 +49,8 @@ public:
   // A new round of reading: every pane asks the toolkit again, so that an
   // ask the toolkit dropped (a hidden pane, say) is not remembered for long.
   static void new_repaint_round() { repaint_round++; }
+  // When a pane last painted.
+  static std::chrono::steady_clock::time_point last_paint() { return last_painted; }
   void start_animation();
   // The standard 16-step border flash.
   void flash();
@@ -93,6 +96,7 @@ private:
 
   static trel_embedded_window *animation_head;
   static unsigned repaint_round;
+  static std::chrono::steady_clock::time_point last_painted;
 };
 
 // A group of child panes inside a rectangle of its parent, with no window of its own.
