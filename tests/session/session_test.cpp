@@ -225,16 +225,21 @@ TEST_F(SessionTest, AFloodIsReadInBoundedTicksAndArrivesWhole) {
   for (int i = 0; flood.size() < 64 * 1024 * 1024; i++)
     flood += "line " + std::to_string(i) + " of a long flood of text\n";
   server.send(flood);
-  int ticks_with_text = 0;
+  int ticks_with_text = 0, ticks_cut_short = 0;
   size_t seen = 0;
   ASSERT_TRUE(tick_until([&] {
     if (main_pane.text.size() > seen)
       ticks_with_text++;
+    if (session->read_cut_short())
+      ticks_cut_short++;
     seen = main_pane.text.size();
     return seen >= flood.size();
   }));
   EXPECT_EQ(main_pane.text, flood) << "every byte, in order";
   EXPECT_GT(ticks_with_text, 1) << "the flood was spread over several ticks";
+  EXPECT_GT(ticks_cut_short, 0) << "the main window paints during such ticks";
+  session->socket_handler();
+  EXPECT_FALSE(session->read_cut_short()) << "a read that empties the socket is not cut short";
 }
 
 TEST_F(SessionTest, WaitingKeysCutATicksReadingShort) {
