@@ -27,6 +27,7 @@
 
 #include <wx/app.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #ifndef QUENMAR_GAME_HOST
@@ -182,14 +183,23 @@ void trel_mw::on_socket_ready() {
 
 // While the server keeps the socket full, the timer and the watch take turns
 // reading, and both come before the toolkit's painting: the panes would
-// stand still until the flood ends. So a flood paints them itself whenever
-// no pane has painted for a while.
+// stand still until the flood ends. So a flood paints every window itself
+// (the popups and a floating map are frames of their own) whenever nothing
+// has painted for a while.
 void trel_mw::after_reading() {
   trel_embedded_window::new_repaint_round();
-  if (session->read_cut_short() &&
-      std::chrono::steady_clock::now() - trel_embedded_window::last_paint() >=
-          std::chrono::milliseconds(FLOOD_PAINT_MS))
-    Update();
+  if (!session->read_cut_short())
+    return;
+  const auto now = std::chrono::steady_clock::now();
+  // Measured from the last forced paint too: a flood into panes that do not
+  // paint (a minimised window) must not ask the toolkit after every read.
+  if (now - std::max(trel_embedded_window::last_paint(), flood_painted_at) <
+      std::chrono::milliseconds(FLOOD_PAINT_MS))
+    return;
+  flood_painted_at = now;
+  for (wxWindow *window : wxTopLevelWindows)
+    if (window->IsShown())
+      window->Update();
 }
 
 void trel_mw::update_wakeups() {

@@ -105,6 +105,7 @@ bool trel_session::needs_ticks() const {
 }
 
 void trel_session::service_socket() {
+  cut_short = false;
   if (!started) {
     started = true;
     socket_connect(0);
@@ -135,7 +136,6 @@ void trel_session::service_socket() {
   record_router.begin_batch();
   output_router.begin_batch();
   auto input_checked = read_start;
-  cut_short = false;
   while ((got = socket.nonblocking_read(read_buffer, READ_SIZE)) > 0) {
     process_socket_data(read_buffer, got);
     const auto now = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int cairo_format_rgb24 = 1;
+constexpr int cairo_filter_nearest = 3;
 
 struct cairo_calls {
   void *(*image_surface_create)(int format, int width, int height) = nullptr;
@@ -24,6 +25,8 @@ struct cairo_calls {
   void (*restore)(void *context) = nullptr;
   void (*set_source_surface)(void *context, void *surface, double x, double y) = nullptr;
   void (*paint)(void *context) = nullptr;
+  void *(*get_source)(void *context) = nullptr;
+  void (*pattern_set_filter)(void *pattern, int filter) = nullptr;
   bool complete = false;
 
   cairo_calls() {
@@ -37,7 +40,9 @@ struct cairo_calls {
                find(surface_mark_dirty, "cairo_surface_mark_dirty") &
                find(surface_destroy, "cairo_surface_destroy") & find(save, "cairo_save") &
                find(restore, "cairo_restore") &
-               find(set_source_surface, "cairo_set_source_surface") & find(paint, "cairo_paint");
+               find(set_source_surface, "cairo_set_source_surface") & find(paint, "cairo_paint") &
+               find(get_source, "cairo_get_source") &
+               find(pattern_set_filter, "cairo_pattern_set_filter");
   }
 
   template <class function> static bool find(function &target, const char *name) {
@@ -88,6 +93,9 @@ bool trel_screen_image::draw(const trel_bitmap &bitmap, const wxRect &area, wxDC
     return false;
   calls.save(context);
   calls.set_source_surface(context, surface, 0, 0);
+  // On a scaled screen each pixel is drawn as a block: a smoothing filter
+  // would also blend in pixels from outside the area, not converted.
+  calls.pattern_set_filter(calls.get_source(context), cairo_filter_nearest);
   calls.paint(context);
   calls.restore(context);
   return true;
