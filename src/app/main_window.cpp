@@ -183,9 +183,10 @@ void trel_mw::on_socket_ready() {
 
 // While the server keeps the socket full, the timer and the watch take turns
 // reading, and both come before the toolkit's painting: the panes would
-// stand still until the flood ends. So a flood paints every window itself
-// (the popups and a floating map are frames of their own) whenever nothing
-// has painted for a while.
+// stand still until the flood ends. So a flood paints the main window itself
+// whenever nothing has painted for a while. (The popups and a floating map
+// are frames of their own and wait for the toolkit: painting them here too
+// made reading a flood slower.)
 void trel_mw::after_reading() {
   trel_embedded_window::new_repaint_round();
   if (!session->read_cut_short())
@@ -197,9 +198,7 @@ void trel_mw::after_reading() {
       std::chrono::milliseconds(FLOOD_PAINT_MS))
     return;
   flood_painted_at = now;
-  for (wxWindow *window : wxTopLevelWindows)
-    if (window->IsShown())
-      window->Update();
+  Update();
 }
 
 void trel_mw::update_wakeups() {
