@@ -208,7 +208,7 @@ private:
   std::unique_ptr<trel_automap_controller> automap;
   std::unique_ptr<trel_audio_controller> audio;
   wxTimer main_timer;
-  // When a flood last painted the windows itself.
+  // When a flood last painted the main window itself.
   std::chrono::steady_clock::time_point flood_painted_at;
   trel_socket_watch socket_watch{[this] { on_socket_ready(); }};
   // A browser child may still report a failed start (the tick polls it).

@@ -13,10 +13,7 @@
 
 #include <wx/utils.h>
 
-// The client's own messages join the main pane after the server text before
-// them: the pane's calls wait for that text.
 void trel_mw::message_start() {
-  main_text->settle_text();
   main_text->ensure_following();
   main_text->reset_ansi_state();
 }

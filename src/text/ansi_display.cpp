@@ -232,6 +232,7 @@ void trel_ansi_display::lock_if_following() {
 }
 
 void trel_ansi_display::ensure_following() {
+  settle_text(); // a client message follows the server text before it
   if (!follow)
     unlock_scrolling();
 }
