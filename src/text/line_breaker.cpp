@@ -73,7 +73,11 @@ uint32_t trel_line_breaker::measure_uniform(const unsigned char *text, uint32_t 
       return uint32_t(static_cast<const unsigned char *>(feed) - text);
   }
   while (i < to) {
-    size_t stretch = trel_printable_prefix(text + i, to - i);
+    // Characters of a stretch that keep the line inside the pane. Only
+    // whether the stretch goes beyond them matters, so the scan stops one
+    // past them: a long line is not read to its end for each display line.
+    int64_t fit = characters_inside(limit, w);
+    size_t stretch = trel_printable_prefix(text + i, std::min<size_t>(to - i, size_t(fit) + 1));
     if (stretch == 0) {
       w += widths_[text[i]];
       if (w >= limit)
@@ -81,8 +85,6 @@ uint32_t trel_line_breaker::measure_uniform(const unsigned char *text, uint32_t 
       i++;
       continue;
     }
-    // Characters of the stretch that keep the line inside the pane.
-    int64_t fit = characters_inside(limit, w);
     if (int64_t(stretch) <= fit) {
       w += int64_t(stretch) * uniform_width_;
       i += uint32_t(stretch);

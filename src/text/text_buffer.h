@@ -1,35 +1,44 @@
 // trel_text_buffer: one contiguous, growable byte buffer whose oldest bytes
 // can be dropped cheaply. The scrollback store and the render list keep all
 // their text in one of these instead of one allocation per run.
+//
+// A small buffer lives in ordinary memory and moves its live bytes to the
+// front now and then. A large one (a full main pane holds megabytes) lives
+// in a ring block mapped twice (see ring_memory.h): forgetting its oldest
+// bytes copies nothing, which keeps a flood of text from moving the whole
+// scrollback through the cache again and again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 class trel_text_buffer {
 public:
   trel_text_buffer() = default;
+  ~trel_text_buffer() { release(); }
   trel_text_buffer(const trel_text_buffer &) = delete;
   trel_text_buffer &operator=(const trel_text_buffer &) = delete;
 
-  // Offsets count from the start of the allocation; [head(), size()) is live.
-  const char *data() const { return data_.get(); }
-  char *data() { return data_.get(); }
+  // Offsets count from data(); [head(), size()) is live and contiguous.
+  const char *data() const { return data_; }
+  char *data() { return data_; }
   uint32_t size() const { return size_; }
   uint32_t head() const { return head_; }
   uint32_t live() const { return size_ - head_; }
-  size_t capacity() const { return capacity_; }
+  // Bytes of memory held.
+  size_t capacity() const { return ring_ ? ring_ : capacity_; }
+  // True once the buffer lives in a ring block.
+  bool in_ring() const { return ring_ != 0; }
 
   // Room for count more bytes at the end; returns where they go (owned by the
   // buffer, valid until the next call that may grow or compact it), or null
-  // when memory ran out. Fill them, then commit() the number written.
+  // when memory ran out. Fill them, then commit() the number written. Growing
+  // keeps every byte at its offset.
   char *reserve_tail(uint32_t count) {
-    size_t needed = size_t(size_) + count;
-    if (needed > capacity_ && !grow(needed))
+    if (size_t(size_) + count > writable_end_ && !make_room(count))
       return nullptr;
-    return data_.get() + size_;
+    return data_ + size_;
   }
   void commit(uint32_t count) { size_ += count; }
   // Appends count bytes; returns 0 (and keeps the old content) when memory ran out.
@@ -37,23 +46,33 @@ public:
 
   // Forgets the bytes before offset new_head (clamped to size()).
   void drop_front(uint32_t new_head);
-  // When the dropped prefix has grown large against the live part, moves the
-  // live bytes to the start of the allocation. Returns how far every offset
-  // moved down (0 when nothing moved); the caller rebases its own offsets.
+  // Now and then moves every offset down: in ordinary memory, once the
+  // dropped prefix has grown large against the live part, by moving the live
+  // bytes to the start; in a ring, once the head has passed the block's size,
+  // by that size, without moving anything. Returns how far every offset moved
+  // down (0 when nothing moved); the caller rebases its own offsets.
   uint32_t compact_if_worthwhile();
   // Empties the buffer; a large allocation is given back.
   void clear();
 
 private:
-  bool grow(size_t needed);
+  // Makes room for count more bytes at the end (growing, or moving to a ring).
+  bool make_room(uint32_t count);
+  bool grow_block(size_t needed);
+  bool move_to_ring(size_t ring_size);
+  void release();
+  void update_writable_end();
 
-  struct free_bytes {
-    void operator()(char *bytes) const { std::free(bytes); }
-  };
-  std::unique_ptr<char, free_bytes> data_;
+  char *data_ = nullptr;
   uint32_t size_ = 0;
   uint32_t head_ = 0;
+  // Ordinary memory: the block's size. A ring: its window, twice its size.
   size_t capacity_ = 0;
+  // A ring's size, 0 in ordinary memory.
+  size_t ring_ = 0;
+  // Offsets below this may be written without making room: the capacity,
+  // and in a ring no further than one block past the head.
+  size_t writable_end_ = 0;
 };
 
 // A dead prefix is moved away only when it is at least this large and at
@@ -63,6 +82,8 @@ constexpr uint32_t TREL_TEXT_COMPACT_MINIMUM = 64 * 1024;
 // Allocations up to this size survive a clear, so a pane that is cleared and
 // refilled often does not allocate each time.
 constexpr size_t TREL_TEXT_KEEP_ON_CLEAR = 1024 * 1024;
+// A buffer that needs this much memory moves to a ring block.
+constexpr size_t TREL_TEXT_RING_MINIMUM = 1024 * 1024;
 
 // True when a dead prefix of dead entries against live ones is worth
 // removing; shared by the buffers and the record arrays kept beside them.
