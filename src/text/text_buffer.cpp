@@ -26,21 +26,14 @@ void trel_text_buffer::update_writable_end() {
 
 bool trel_text_buffer::make_room(uint32_t count) {
   const size_t end_needed = size_t(size_) + count;
+  if (!ring_)
+    return grow_block(end_needed);
+  // The live bytes outgrew the ring, or the owner has not moved its offsets
+  // down for a while and they reach the window's end: a larger ring, the
+  // bytes at the same offsets.
   const size_t live_needed = size_t(live()) + count;
-  if (ring_) {
-    // The live bytes outgrew the block, or the owner has not moved its
-    // offsets down for a while and they reach the window's end: a larger
-    // ring, the bytes at the same offsets.
-    size_t wanted = std::max(live_needed + live_needed / 2, (end_needed + 1) / 2);
-    return move_to_ring(trel_ring_size_for(std::max(wanted, ring_)));
-  }
-  if (end_needed >= TREL_TEXT_RING_MINIMUM && end_needed / 2 < largest_ring) {
-    // The ring's window must reach the end; the head may lie far in.
-    size_t wanted = std::max(live_needed + live_needed / 2, (end_needed + 1) / 2);
-    if (move_to_ring(trel_ring_size_for(wanted)))
-      return true;
-  }
-  return grow_block(end_needed);
+  size_t wanted = std::max(live_needed + live_needed / 2, (end_needed + 1) / 2);
+  return move_to_ring(trel_ring_size_for(std::max(wanted, ring_)), 0);
 }
 
 bool trel_text_buffer::grow_block(size_t needed) {
@@ -63,20 +56,22 @@ bool trel_text_buffer::grow_block(size_t needed) {
   return true;
 }
 
-bool trel_text_buffer::move_to_ring(size_t ring_size) {
+bool trel_text_buffer::move_to_ring(size_t ring_size, uint32_t renumber) {
   if (ring_size >= largest_ring)
     return false;
   char *window = trel_ring_map(ring_size);
   if (!window)
     return false;
-  // The live bytes keep their offsets: within the new window they may run
-  // past the block's end, which the second mapping continues.
+  // The live bytes go to their offsets less renumber: within the new window
+  // they may run past the block's end, which the second mapping continues.
   if (live())
-    std::memcpy(window + head_, data_ + head_, live());
+    std::memcpy(window + (head_ - renumber), data_ + head_, live());
   release();
   data_ = window;
   ring_ = ring_size;
   capacity_ = 2 * ring_size;
+  head_ -= renumber;
+  size_ -= renumber;
   update_writable_end();
   return true;
 }
@@ -108,14 +103,27 @@ uint32_t trel_text_buffer::compact_if_worthwhile() {
     if (head_ < ring_)
       return 0;
     moved = uint32_t(ring_);
-  } else {
-    if (!trel_text_compaction_due(head_, live(), TREL_TEXT_COMPACT_MINIMUM))
-      return 0;
-    moved = head_;
-    std::memmove(data_, data_ + head_, size_ - head_);
+    size_ -= moved;
+    head_ -= moved;
+    update_writable_end();
+    return moved;
   }
+  if (!trel_text_compaction_due(head_, live(), TREL_TEXT_COMPACT_MINIMUM))
+    return 0;
+  // A large buffer that has begun to drop its oldest text will go on doing
+  // so: instead of copying its live bytes down again and again, it copies
+  // them once into a ring. Until then it grew in place, which touches no
+  // page twice while a pane fills.
+  if (live() >= TREL_TEXT_RING_MINIMUM) {
+    const size_t ring_size = trel_ring_size_for(size_t(live()) + live() / 2);
+    const uint32_t renumber = uint32_t(head_ - head_ % ring_size);
+    if (move_to_ring(ring_size, renumber))
+      return renumber;
+  }
+  moved = head_;
+  std::memmove(data_, data_ + head_, size_ - head_);
   size_ -= moved;
-  head_ -= moved;
+  head_ = 0;
   update_writable_end();
   return moved;
 }

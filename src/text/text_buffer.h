@@ -2,11 +2,11 @@
 // can be dropped cheaply. The scrollback store and the render list keep all
 // their text in one of these instead of one allocation per run.
 //
-// A small buffer lives in ordinary memory and moves its live bytes to the
-// front now and then. A large one (a full main pane holds megabytes) lives
-// in a ring block mapped twice (see ring_memory.h): forgetting its oldest
-// bytes copies nothing, which keeps a flood of text from moving the whole
-// scrollback through the cache again and again.
+// A buffer starts in ordinary memory and moves its live bytes to the front
+// now and then. A large one that keeps dropping text (a full main pane holds
+// megabytes) moves to a ring block mapped twice (see ring_memory.h), where
+// forgetting its oldest bytes copies nothing: a flood of text no longer
+// moves the whole scrollback through the cache again and again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -48,18 +48,21 @@ public:
   void drop_front(uint32_t new_head);
   // Now and then moves every offset down: in ordinary memory, once the
   // dropped prefix has grown large against the live part, by moving the live
-  // bytes to the start; in a ring, once the head has passed the block's size,
-  // by that size, without moving anything. Returns how far every offset moved
-  // down (0 when nothing moved); the caller rebases its own offsets.
+  // bytes to the start (or, when they are many, into a ring); in a ring, once
+  // the head has passed the block's size, by that size, without moving
+  // anything. Returns how far every offset moved down (0 when none did); the
+  // caller rebases its own offsets.
   uint32_t compact_if_worthwhile();
   // Empties the buffer; a large allocation is given back.
   void clear();
 
 private:
-  // Makes room for count more bytes at the end (growing, or moving to a ring).
+  // Makes room for count more bytes at the end, keeping every offset.
   bool make_room(uint32_t count);
   bool grow_block(size_t needed);
-  bool move_to_ring(size_t ring_size);
+  // Moves the live bytes into a new ring of ring_size bytes, every offset
+  // renumber lower (a multiple of ring_size, or 0).
+  bool move_to_ring(size_t ring_size, uint32_t renumber);
   void release();
   void update_writable_end();
 
@@ -82,7 +85,8 @@ constexpr uint32_t TREL_TEXT_COMPACT_MINIMUM = 64 * 1024;
 // Allocations up to this size survive a clear, so a pane that is cleared and
 // refilled often does not allocate each time.
 constexpr size_t TREL_TEXT_KEEP_ON_CLEAR = 1024 * 1024;
-// A buffer that needs this much memory moves to a ring block.
+// A buffer whose live part is this large when it is first compacted moves
+// to a ring block.
 constexpr size_t TREL_TEXT_RING_MINIMUM = 1024 * 1024;
 
 // True when a dead prefix of dead entries against live ones is worth

@@ -54,15 +54,17 @@ struct stream_owner {
 TEST(text_buffer_test, long_streams_stay_intact_and_bounded) {
   struct scenario {
     const char *name;
-    uint32_t keep;   // live bytes kept
-    uint32_t piece;  // largest append
-    bool compact;    // the owner lets the buffer move its offsets
-    bool ring;       // the buffer should have moved to a ring
+    uint32_t keep;          // live bytes kept
+    uint32_t piece;         // largest append
+    uint64_t compact_until; // the owner lets the buffer move its offsets until this much is written
+    bool ring;              // the buffer should have moved to a ring
   };
+  const uint64_t always = UINT64_MAX;
   const scenario scenarios[] = {
-      {"small, in ordinary memory", 50000, 300, true, false},
-      {"large, in a ring", 1500000, 5000, true, true},
-      {"large, the owner never compacting", 1500000, 5000, false, true},
+      {"small, in ordinary memory", 50000, 300, always, false},
+      {"large, in a ring", 1500000, 5000, always, true},
+      {"large, then the owner stops compacting", 1500000, 5000, 4 * 1500000, true},
+      {"large, the owner never compacting", 1500000, 5000, 0, false},
   };
   for (const scenario &s : scenarios) {
     SCOPED_TRACE(s.name);
@@ -72,7 +74,7 @@ TEST(text_buffer_test, long_streams_stay_intact_and_bounded) {
     for (int round = 0; owner.written < 8 * uint64_t(s.keep); round++) {
       length = length * 7 % s.piece + 1;
       owner.append(length);
-      owner.keep_last(s.keep, s.compact);
+      owner.keep_last(s.keep, owner.written < s.compact_until);
       peak = std::max(peak, owner.buffer.capacity());
       if (round % 97 == 0) {
         ASSERT_TRUE(owner.intact());
@@ -80,7 +82,7 @@ TEST(text_buffer_test, long_streams_stay_intact_and_bounded) {
     }
     EXPECT_TRUE(owner.intact());
     EXPECT_EQ(s.ring, owner.buffer.in_ring());
-    if (s.compact) {
+    if (s.compact_until == always) {
       // What the buffer holds stays within a small multiple of the text.
       EXPECT_LE(peak, size_t(s.keep) * 5 / 2 + 64 * 1024);
       EXPECT_LT(owner.buffer.size(), 3 * s.keep);
@@ -90,8 +92,14 @@ TEST(text_buffer_test, long_streams_stay_intact_and_bounded) {
 
 TEST(text_buffer_test, a_ring_renumbers_instead_of_copying_and_clear_gives_it_back) {
   stream_owner owner;
+  // A large buffer grows in place while it fills, and moves to a ring once
+  // it begins to drop text.
   owner.append(1200000);
+  EXPECT_FALSE(owner.buffer.in_ring());
+  while (!owner.buffer.in_ring() && owner.written < 10000000)
+    owner.append(1000), owner.keep_last(1100000, true);
   ASSERT_TRUE(owner.buffer.in_ring());
+  EXPECT_TRUE(owner.intact());
   const size_t ring = owner.buffer.capacity();
   // Text that straddles the end of the block reads back in one piece.
   while (owner.buffer.size() <= ring + 2000)
