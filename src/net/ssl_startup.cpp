@@ -252,6 +252,11 @@ int trel_ssl_startup() {
   // buffer: the caller keeps unsent bytes at the front of its own buffer and
   // may append to it between tries.
   SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // Each read takes whatever the socket holds, several records at once, into
+  // a buffer of this size: in a flood, one system call (and one
+  // acknowledgement) per few records instead of two per record.
+  SSL_CTX_set_read_ahead(context, 1);
+  SSL_CTX_set_default_read_buffer_len(context, 64 * 1024);
   if (!SSL_CTX_set_cipher_list(context, TREL_SSL_CIPHER_LIST)) {
     report_oldest_ssl_error_text();
     SSL_CTX_free(context);

@@ -9,6 +9,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -458,7 +459,11 @@ int trel_tcp_socket::ssl_retry_connect() {
 // Reading and writing
 
 int trel_tcp_socket::buffered_bytes() const {
-  return ssl && state == connected ? SSL_pending(ssl) : 0;
+  if (!ssl || state != connected || !SSL_has_pending(ssl))
+    return 0;
+  // Read ahead, the buffer may hold records not yet decrypted, which
+  // SSL_pending does not count.
+  return std::max(1, SSL_pending(ssl));
 }
 
 int trel_tcp_socket::nonblocking_read(void *buffer, int size) {

@@ -76,8 +76,9 @@ public:
   int current_state() const { return state; }
   // The descriptor to watch for readable data; -1 when none is open.
   int watch_descriptor() const { return socket.descriptor; }
-  // Bytes TLS has already taken off the socket and decrypted but nobody has
-  // read yet: a readable-socket watch never hears of them.
+  // Bytes TLS has already taken off the socket but nobody has read yet (at
+  // least 1 while any wait, decrypted or not): a readable-socket watch never
+  // hears of them.
   int buffered_bytes() const;
 
   // Bytes read (more than 0), 0 when nothing is there now, -1 when the

@@ -3,10 +3,12 @@
 // transfer driven the way the game connection drives it.
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "net/net_test_support.h"
 #include "net/socket_fixture.h"
@@ -252,6 +254,55 @@ TEST_F(io_test, partial_tls_writes_from_a_moving_buffer_keep_every_byte_in_order
   EXPECT_FALSE(failed) << "write_error " << client.write_error;
   EXPECT_TRUE(blocked_once) << "the peer never fell behind; the test proved less than it should";
   EXPECT_TRUE(reader_ok) << "the server did not receive every line in order";
+}
+
+} // namespace
+
+namespace {
+
+// Bytes the kernel holds for a descriptor.
+int bytes_on_socket(int descriptor) {
+  int count = 0;
+  return ioctl(descriptor, FIONREAD, &count) == 0 ? count : -1;
+}
+
+// A flood arrives as many TLS records at once, and the socket takes several
+// off the connection per read. What TLS then holds, decrypted or not, must be
+// reported: no readable-socket watch will hear of it again.
+TEST_F(io_test, what_tls_took_off_the_socket_is_reported_until_read) {
+  direct_peer peer;
+  peer.listen(true);
+  trel_tcp_socket socket;
+  ASSERT_EQ(1, socket.enable_ssl());
+  std::thread accepting([&] { peer.accept(true); });
+  ASSERT_EQ(1, socket.blocking_connect(&address, peer.listener.port(), patience_ms));
+  accepting.join();
+  EXPECT_EQ(0, socket.buffered_bytes());
+
+  // Six records of 10,000 bytes, all on the socket before the first read.
+  std::string sent;
+  for (int record = 0; record < 6; record++) {
+    std::string text(10000, char('a' + record));
+    ASSERT_EQ(1, peer.connection.write_all(text.data(), int(text.size()), patience_ms));
+    sent += text;
+  }
+  ASSERT_TRUE(wait_until([&] { return bytes_on_socket(socket.watch_descriptor()) > 60000; },
+                         patience_ms));
+
+  // One read returns the first record and leaves the rest with TLS.
+  std::vector<char> buffer(10000);
+  int got = socket.nonblocking_read(buffer.data(), int(buffer.size()));
+  ASSERT_EQ(10000, got);
+  std::string arrived(buffer.data(), size_t(got));
+  EXPECT_EQ(0, bytes_on_socket(socket.watch_descriptor()));
+  EXPECT_GT(socket.buffered_bytes(), 0);
+  while (socket.buffered_bytes() > 0) {
+    got = socket.nonblocking_read(buffer.data(), int(buffer.size()));
+    ASSERT_GT(got, 0);
+    arrived.append(buffer.data(), size_t(got));
+  }
+  EXPECT_EQ(sent.size(), arrived.size());
+  EXPECT_TRUE(sent == arrived);
 }
 
 } // namespace
