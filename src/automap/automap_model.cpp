@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -97,9 +98,15 @@ trel_automap_model::trel_automap_model() {
   clear_cells();
 }
 
+// An empty cell is all zero bytes, so a map record clears the grid with one
+// memset: filling it cell by cell cost a fifth of reading the record.
+static_assert(std::is_trivially_copyable_v<trel_automap_cell>);
+static_assert(trel_automap_cell().terrain == 0 && trel_automap_cell().room_flags == 0 &&
+              trel_automap_cell().room_id == 0 && trel_automap_cell().room_extra == 0 &&
+              trel_automap_cell().link == 0);
+
 void trel_automap_model::clear_cells() {
-  std::fill(&cells[0][0], &cells[0][0] + TREL_AUTOMAP_GRID * TREL_AUTOMAP_GRID,
-            trel_automap_cell());
+  std::memset(cells, 0, sizeof cells);
 }
 
 const trel_automap_cell &trel_automap_model::cell(int x, int y) const {
