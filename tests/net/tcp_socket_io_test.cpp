@@ -256,10 +256,6 @@ TEST_F(io_test, partial_tls_writes_from_a_moving_buffer_keep_every_byte_in_order
   EXPECT_TRUE(reader_ok) << "the server did not receive every line in order";
 }
 
-} // namespace
-
-namespace {
-
 // Bytes the kernel holds for a descriptor.
 int bytes_on_socket(int descriptor) {
   int count = 0;
