@@ -1,7 +1,8 @@
 // Benchmarks of the stream framing: separating text from records in
 // generated game output, alone and followed by the main pane's text path
 // (ANSI interpreter, scrollback store, line breaking), in reads of the
-// client's size and in reads of one TCP segment.
+// client's size and in reads of one TCP segment, and of the stream that
+// feeds every side panel.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -35,6 +36,20 @@ const std::string &stream_4mb() {
   return stream;
 }
 
+// The same scenes as the end-to-end run sends them, with a record for
+// every side panel: several records per line of text.
+const std::string &panel_stream_4mb() {
+  static const std::string stream = [] {
+    std::string out;
+    trel_game_output generator;
+    generator.set_panels(true);
+    generator.panel_opening(out, "Bench");
+    generator.append(out, 4u << 20);
+    return out;
+  }();
+  return stream;
+}
+
 void parse(trel_stream_parser &parser, const std::string &stream, int read_size,
            trel_stream_sink &sink) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(stream.data());
@@ -58,6 +73,18 @@ BENCHMARK(bm_stream_framing)
     ->Arg(1448)
     ->ArgName("read")
     ->Unit(benchmark::kMillisecond);
+
+void bm_stream_framing_panels(benchmark::State &state) {
+  const std::string &stream = panel_stream_4mb();
+  trel_stream_parser parser;
+  counting_sink sink;
+  for (auto _ : state)
+    parse(parser, stream, bench::read_size, sink);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
+  state.counters["records_per_MB"] =
+      double(sink.tags) / double(state.iterations()) / (double(stream.size()) / 1e6);
+}
+BENCHMARK(bm_stream_framing_panels)->Unit(benchmark::kMillisecond);
 
 void bm_stream_to_broken_lines(benchmark::State &state) {
   const std::string &stream = stream_4mb();

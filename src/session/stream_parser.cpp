@@ -3,6 +3,7 @@
 
 #include "support/debug_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -167,6 +168,20 @@ void trel_stream_parser::process(const unsigned char *bytes, int length, trel_st
       }
       if (i >= length)
         break;
+    } else if (state == start_tag_name || state == end_tag_name || state == bare_tag_name) {
+      // A record's name, a few letters: taken up to its semicolon or to the
+      // name's limit, where the byte by byte path below warns.
+      char *name = state == end_tag_name ? end_name : start_name;
+      const int stop = i + std::min(length - i, NAME_LIMIT - fill);
+      int j = i;
+      while (j < stop && bytes[j] != ';')
+        j++;
+      memcpy(name + fill, bytes + i, size_t(j - i));
+      fill += j - i;
+      name[fill] = 0;
+      i = j;
+      if (i >= length)
+        break;
     }
     unsigned char byte = bytes[i];
     switch (state) {
@@ -256,7 +271,7 @@ void trel_stream_parser::process(const unsigned char *bytes, int length, trel_st
     case end_tag_name:
       if (byte == ';') {
         end_name[fill] = 0;
-        if (strcmp(end_name, start_name) != 0 && debug_level >= 2)
+        if (debug_level >= 2 && strcmp(end_name, start_name) != 0)
           trel_client_debug_printf(
               "Warning trel_mw::process_socket_data(), zve tag '%s' does not match zvs tag "
               "'%s'.\n",

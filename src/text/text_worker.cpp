@@ -1,4 +1,4 @@
-// The text worker: one chunk filling, one queued, one being interpreted.
+// The text worker: one chunk filling, a few queued, one being interpreted.
 #include "text/text_worker.h"
 
 #include <climits>
@@ -97,8 +97,16 @@ void trel_text_worker::hand_over() {
   }
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return queued_.empty(); });
-    queued_.swap(filling_); // the buffers keep their capacity
+    changed_.wait(lock, [this] { return queued_.size() < TREL_TEXT_WORKER_QUEUED; });
+    queued_.push_back(std::move(filling_));
+    // The buffers keep their capacity: a spare one takes the next text.
+    if (spare_.empty()) {
+      filling_ = std::vector<char>();
+      filling_.reserve(TREL_TEXT_WORKER_CHUNK + 4096);
+    } else {
+      filling_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
   }
   changed_.notify_all();
 }
@@ -107,13 +115,13 @@ void trel_text_worker::run() {
   // Whatever the interpreter logs about this text is the server's doing.
   trel_debug_server_scope server_caused;
   std::vector<char> working;
-  working.reserve(TREL_TEXT_WORKER_CHUNK + 4096);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
     if (queued_.empty())
       return; // stopping, and nothing left
-    working.swap(queued_);
+    working = std::move(queued_.front());
+    queued_.pop_front();
     busy_ = true;
     lock.unlock();
     changed_.notify_all(); // the queue has room again
@@ -127,6 +135,8 @@ void trel_text_worker::run() {
     }
     working.clear();
     lock.lock();
+    // Every buffer stays in the round: filling, queued, worked on, spare.
+    spare_.push_back(std::move(working));
     busy_ = false;
     changed_.notify_all();
   }

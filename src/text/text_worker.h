@@ -7,6 +7,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,9 +19,14 @@ public:
   virtual void take_text(const char *text, int length) = 0;
 };
 
-// Text is handed over once this much is gathered (or at a drain). At most one
-// chunk waits while another is worked on, so the worker stays this close.
+// Text is handed over once this much is gathered (or at a drain).
 constexpr size_t TREL_TEXT_WORKER_CHUNK = 64 * 1024;
+// Chunks that may wait while another is worked on. On a small machine the
+// worker is now and then put aside for a while; with a few chunks of slack
+// the caller goes on with the records instead of waiting, and the worker
+// catches up in the caller's own pauses. The caller stays at most this many
+// chunks ahead.
+constexpr size_t TREL_TEXT_WORKER_QUEUED = 4;
 
 class trel_text_worker {
 public:
@@ -51,7 +57,8 @@ private:
   bool has_last_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<char> queued_; // handed over, not yet taken up
+  std::deque<std::vector<char>> queued_; // handed over, not yet taken up, oldest first
+  std::vector<std::vector<char>> spare_; // taken up, kept for their capacity
   bool busy_ = false;
   bool stopping_ = false;
   // Started with the first chunk; without a thread the caller takes the text.

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -68,6 +70,60 @@ TEST(text_worker, each_sink_gets_its_text_whole_and_in_order_on_another_thread) 
     worker.submit(&second, "tail", 4); // less than a chunk: taken when the worker goes
   }
   EXPECT_EQ(second.taken, sent_second + "tail");
+}
+
+// A sink that holds the worker in its first call until the test lets it go.
+struct gated_sink : trel_text_sink {
+  void take_text(const char *, int length) override {
+    if (calls++ == 0) {
+      std::unique_lock<std::mutex> lock(mutex);
+      inside = true;
+      changed.notify_all();
+      changed.wait(lock, [this] { return open; });
+    }
+    taken += length;
+  }
+  void wait_inside() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return inside; });
+  }
+  void let_go() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inside = false;
+  bool open = false;
+  int calls = 0;
+  long long taken = 0;
+};
+
+TEST(text_worker, the_caller_runs_a_few_chunks_ahead_of_a_stalled_worker_and_no_further) {
+  gated_sink sink;
+  trel_text_worker worker;
+  const std::string chunk(TREL_TEXT_WORKER_CHUNK, 'a');
+  worker.submit(&sink, chunk.data(), int(chunk.size()));
+  sink.wait_inside();
+  // The worker is held inside the first chunk: the next ones only queue up,
+  // until the queue is full and the caller waits.
+  std::atomic<size_t> returned{0};
+  std::thread caller([&] {
+    for (size_t i = 0; i <= TREL_TEXT_WORKER_QUEUED; i++) {
+      worker.submit(&sink, chunk.data(), int(chunk.size()));
+      returned++;
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (returned < TREL_TEXT_WORKER_QUEUED && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(returned, TREL_TEXT_WORKER_QUEUED);
+  sink.let_go();
+  caller.join();
+  worker.drain();
+  EXPECT_EQ(sink.taken, (long long)(TREL_TEXT_WORKER_QUEUED + 2) * (long long)chunk.size());
 }
 
 TEST(text_worker, runs_of_text_for_one_sink_arrive_in_few_calls) {
