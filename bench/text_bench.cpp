@@ -27,6 +27,28 @@ void bm_ansi_to_broken_lines(benchmark::State &state) {
 }
 BENCHMARK(bm_ansi_to_broken_lines)->Unit(benchmark::kMillisecond);
 
+// A popup or channel pane gets its text a line at a time, one call each,
+// between the records that send it there: what one such line costs.
+void bm_ansi_line_at_a_time(benchmark::State &state) {
+  const std::string text = bench::pane_text_lines(20000);
+  std::vector<std::pair<size_t, size_t>> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.emplace_back(at, end - at);
+    at = end;
+  }
+  pane_model pane;
+  for (const auto &line : lines)
+    pane.ansi.process_ansi_text(text.data() + line.first, int(line.second));
+  for (auto _ : state)
+    for (const auto &line : lines)
+      pane.ansi.process_ansi_text(text.data() + line.first, int(line.second));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
+}
+BENCHMARK(bm_ansi_line_at_a_time)->Unit(benchmark::kMillisecond);
+
 // A pane full to its default line limit, re-broken for a new width: what a
 // window resize costs after a long session.
 void bm_rebreak_100k_lines(benchmark::State &state) {

@@ -1,6 +1,11 @@
 // The text worker: one chunk filling, a few queued, one being interpreted.
 #include "text/text_worker.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -114,6 +119,15 @@ void trel_text_worker::hand_over() {
 void trel_text_worker::run() {
   // Whatever the interpreter logs about this text is the server's doing.
   trel_debug_server_scope server_caused;
+  // The caller's thread runs the input line, the records and the painting:
+  // where the two meet on one core, it goes first, and the worker catches up
+  // whenever the caller pauses (the queue gives it the slack). A failure
+  // leaves the thread at the caller's priority.
+  const id_t self = id_t(gettid());
+  errno = 0;
+  const int niceness = getpriority(PRIO_PROCESS, self);
+  if (errno == 0)
+    setpriority(PRIO_PROCESS, self, std::min(niceness + TREL_TEXT_WORKER_NICENESS, 19));
   std::vector<char> working;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

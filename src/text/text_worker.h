@@ -27,6 +27,9 @@ constexpr size_t TREL_TEXT_WORKER_CHUNK = 64 * 1024;
 // catches up in the caller's own pauses. The caller stays at most this many
 // chunks ahead.
 constexpr size_t TREL_TEXT_WORKER_QUEUED = 4;
+// How much lower than the caller's the worker thread's priority is (a nice
+// value): the caller's thread is the one the player waits for.
+constexpr int TREL_TEXT_WORKER_NICENESS = 10;
 
 class trel_text_worker {
 public:

@@ -3,6 +3,12 @@
 // worker ends as one fed directly.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -124,6 +130,24 @@ TEST(text_worker, the_caller_runs_a_few_chunks_ahead_of_a_stalled_worker_and_no_
   caller.join();
   worker.drain();
   EXPECT_EQ(sink.taken, (long long)(TREL_TEXT_WORKER_QUEUED + 2) * (long long)chunk.size());
+}
+
+// Notes the priority of the thread it runs on.
+struct priority_sink : trel_text_sink {
+  void take_text(const char *, int) override {
+    errno = 0;
+    niceness = getpriority(PRIO_PROCESS, id_t(gettid()));
+  }
+  int niceness = -100;
+};
+
+TEST(text_worker, the_worker_runs_below_the_callers_priority) {
+  priority_sink sink;
+  trel_text_worker worker;
+  worker.submit(&sink, "text", 4);
+  worker.drain();
+  const int caller = getpriority(PRIO_PROCESS, id_t(gettid()));
+  EXPECT_EQ(sink.niceness, std::min(caller + TREL_TEXT_WORKER_NICENESS, 19));
 }
 
 TEST(text_worker, runs_of_text_for_one_sink_arrive_in_few_calls) {
