@@ -4,14 +4,18 @@
 #include <algorithm>
 
 void trel_record_router::add(trel_tag tag, trel_record_receiver *receiver) {
-  if (receiver)
-    table.push_back({tag, receiver});
+  if (!receiver)
+    return;
+  table.push_back({tag, receiver});
+  by_tag[int(tag)].push_back(receiver);
 }
 
 void trel_record_router::remove(trel_record_receiver *receiver) {
   table.erase(std::remove_if(table.begin(), table.end(),
                              [receiver](const entry &e) { return e.receiver == receiver; }),
               table.end());
+  for (std::vector<trel_record_receiver *> &listeners : by_tag)
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), receiver), listeners.end());
   unsettled.erase(std::remove(unsettled.begin(), unsettled.end(), receiver), unsettled.end());
 }
 
@@ -22,11 +26,10 @@ int trel_record_router::route(trel_tag tag, int number, const char *data, int le
   }
   int taken = 0;
   // A receiver may add or remove receivers while it runs, so walk by index
-  // over a table that may change size.
-  for (size_t i = 0; i < table.size(); i++) {
-    if (table[i].tag != tag)
-      continue;
-    trel_record_receiver *receiver = table[i].receiver;
+  // over a list that may change size.
+  const std::vector<trel_record_receiver *> &listeners = by_tag[int(tag)];
+  for (size_t i = 0; i < listeners.size(); i++) {
+    trel_record_receiver *receiver = listeners[i];
     if (text_barrier && !receiver->runs_beside_text())
       text_barrier();
     receiver->receive_record(tag, number, data, length);

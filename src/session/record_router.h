@@ -55,6 +55,9 @@ private:
     trel_record_receiver *receiver;
   };
   std::vector<entry> table;
+  // The same receivers by tag, in the order they were added: a flood brings
+  // hundreds of thousands of records, each for one or two receivers.
+  std::vector<trel_record_receiver *> by_tag[int(trel_tag::unknown) + 1];
   std::function<void()> text_barrier;
   int batch_depth = 0;
   // The receivers that took a record in this batch, each once.

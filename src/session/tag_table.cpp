@@ -41,6 +41,15 @@ int leading_number(const char *text) {
   return static_cast<int>(value);
 }
 
+// strcmp(a, b) == 0 for the few letters of a tag name, in place: the
+// library's call costs more than the comparison itself.
+inline bool same_name(const char *a, const char *b) {
+  for (; *a == *b; a++, b++)
+    if (*a == 0)
+      return true;
+  return false;
+}
+
 } // namespace
 
 trel_tag classify_tag(const char *name, int *button_number) {
@@ -49,7 +58,7 @@ trel_tag classify_tag(const char *name, int *button_number) {
   // Records arrive by the hundred thousand in a flood: the first letter
   // rules out most names before a full comparison.
   for (const named_tag &t : TAGS)
-    if (name[0] == t.name[0] && strcmp(name, t.name) == 0)
+    if (name[0] == t.name[0] && same_name(name, t.name))
       return t.tag;
   if (name[0] == 'b' && name[1] == 'f') {
     int n = leading_number(name + 2);
