@@ -164,8 +164,12 @@ private:
 
   trel_textctrl *text;
   trel_ansi_scrollbar *scrollbar;
-  trel_ansi_interpreter ansi;
-  trel_text_worker *text_worker = nullptr;
+  // The interpreter is written on the worker's thread while this thread
+  // reads the fields after it for every piece of text: each keeps to cache
+  // lines of its own, or the two cores would pass a shared line back and
+  // forth all through a flood.
+  alignas(64) trel_ansi_interpreter ansi;
+  alignas(64) trel_text_worker *text_worker = nullptr;
   int follow = 1;
   // What the scroll bar was last given.
   int bar_set_position = -1, bar_set_range = -1, bar_set_thumb = -1;
