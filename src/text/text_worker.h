@@ -21,12 +21,13 @@ public:
 
 // Text is handed over once this much is gathered (or at a drain).
 constexpr size_t TREL_TEXT_WORKER_CHUNK = 64 * 1024;
-// Chunks that may wait while another is worked on. On a small machine the
-// worker is now and then put aside for a while; with a few chunks of slack
-// the caller goes on with the records instead of waiting, and the worker
-// catches up in the caller's own pauses. The caller stays at most this many
-// chunks ahead.
-constexpr size_t TREL_TEXT_WORKER_QUEUED = 4;
+// Chunks that may wait while another is worked on. The worker runs below the
+// caller's priority (see below) and on a small machine is put aside now and
+// then; with a megabyte of slack the caller goes on with the records instead
+// of waiting, and the worker catches up in the caller's own pauses (at the
+// latest when the caller drains, a few milliseconds of work). The caller
+// stays at most this many chunks ahead.
+constexpr size_t TREL_TEXT_WORKER_QUEUED = 16;
 // How much lower than the caller's the worker thread's priority is (a nice
 // value): the caller's thread is the one the player waits for.
 constexpr int TREL_TEXT_WORKER_NICENESS = 10;
