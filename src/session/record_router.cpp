@@ -4,16 +4,11 @@
 #include <algorithm>
 
 void trel_record_router::add(trel_tag tag, trel_record_receiver *receiver) {
-  if (!receiver)
-    return;
-  table.push_back({tag, receiver});
-  by_tag[int(tag)].push_back(receiver);
+  if (receiver)
+    by_tag[int(tag)].push_back(receiver);
 }
 
 void trel_record_router::remove(trel_record_receiver *receiver) {
-  table.erase(std::remove_if(table.begin(), table.end(),
-                             [receiver](const entry &e) { return e.receiver == receiver; }),
-              table.end());
   for (std::vector<trel_record_receiver *> &listeners : by_tag)
     listeners.erase(std::remove(listeners.begin(), listeners.end(), receiver), listeners.end());
   unsettled.erase(std::remove(unsettled.begin(), unsettled.end(), receiver), unsettled.end());
@@ -54,15 +49,18 @@ void trel_record_router::end_batch() {
   // Settling may lay the window out anew, which the main pane's text must not see half done.
   if (text_barrier && !due.empty())
     text_barrier();
-  for (trel_record_receiver *receiver : due) {
-    bool registered = std::any_of(table.begin(), table.end(),
-                                  [receiver](const entry &e) { return e.receiver == receiver; });
-    if (registered)
+  for (trel_record_receiver *receiver : due)
+    if (registered(receiver))
       receiver->records_settled();
-  }
+}
+
+bool trel_record_router::registered(const trel_record_receiver *receiver) const {
+  for (const std::vector<trel_record_receiver *> &listeners : by_tag)
+    if (std::find(listeners.begin(), listeners.end(), receiver) != listeners.end())
+      return true;
+  return false;
 }
 
 int trel_record_router::receivers(trel_tag tag) const {
-  return static_cast<int>(
-      std::count_if(table.begin(), table.end(), [tag](const entry &e) { return e.tag == tag; }));
+  return static_cast<int>(by_tag[int(tag)].size());
 }

@@ -50,12 +50,10 @@ public:
   void end_batch();
 
 private:
-  struct entry {
-    trel_tag tag;
-    trel_record_receiver *receiver;
-  };
-  std::vector<entry> table;
-  // The same receivers by tag, in the order they were added: a flood brings
+  // Whether receiver is registered for any tag.
+  bool registered(const trel_record_receiver *receiver) const;
+
+  // The receivers of each tag, in the order they were added: a flood brings
   // hundreds of thousands of records, each for one or two receivers.
   std::vector<trel_record_receiver *> by_tag[int(trel_tag::unknown) + 1];
   std::function<void()> text_barrier;
