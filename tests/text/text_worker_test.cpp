@@ -1,5 +1,6 @@
 // The text worker: each pane's text arrives whole and in order on the worker
-// thread, a drain waits for all of it, and an interpreter fed through the
+// thread, a drain waits for all of it, the caller runs only so far ahead, the
+// worker runs below the caller's priority, and an interpreter fed through the
 // worker ends as one fed directly.
 #include <gtest/gtest.h>
 
@@ -7,8 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -106,7 +105,7 @@ struct gated_sink : trel_text_sink {
   long long taken = 0;
 };
 
-TEST(text_worker, the_caller_runs_a_few_chunks_ahead_of_a_stalled_worker_and_no_further) {
+TEST(text_worker, the_caller_runs_a_bounded_number_of_chunks_ahead_of_a_stalled_worker) {
   gated_sink sink;
   trel_text_worker worker;
   const std::string chunk(TREL_TEXT_WORKER_CHUNK, 'a');
@@ -135,7 +134,6 @@ TEST(text_worker, the_caller_runs_a_few_chunks_ahead_of_a_stalled_worker_and_no_
 // Notes the priority of the thread it runs on.
 struct priority_sink : trel_text_sink {
   void take_text(const char *, int) override {
-    errno = 0;
     niceness = getpriority(PRIO_PROCESS, id_t(gettid()));
   }
   int niceness = -100;
